@@ -1,0 +1,216 @@
+#include "base/Stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gs {
+
+void TStream::ReadBuffer(void* buffer, int64_t count)
+{
+    if (count > 0 && Read(buffer, count) != count)
+        throw EStreamError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count)
+{
+    if (count > 0 && Write(buffer, count) != count)
+        throw EStreamError("Stream write error");
+}
+
+// ---- memory ----
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count)
+{
+    if (count <= 0 || pos_ >= Size())
+        return 0;
+    const int64_t n = std::min<int64_t>(count, Size() - pos_);
+    std::memcpy(buffer, data_.data() + pos_, size_t(n));
+    pos_ += n;
+    return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count)
+{
+    if (count <= 0)
+        return 0;
+    if (pos_ + count > Size())
+        data_.resize(size_t(pos_ + count));
+    std::memcpy(data_.data() + pos_, buffer, size_t(count));
+    pos_ += count;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, SeekOrigin origin)
+{
+    int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? pos_ : Size();
+    pos_ = std::max<int64_t>(0, base + offset);
+    return pos_;
+}
+
+void TMemoryStream::SetSize(int64_t size)
+{
+    data_.resize(size_t(std::max<int64_t>(0, size)));
+    pos_ = std::min(pos_, Size());
+}
+
+void TMemoryStream::LoadFromFile(const std::filesystem::path& path)
+{
+    data_ = ReadWholeFile(path);
+    pos_ = 0;
+}
+
+void TMemoryStream::SaveToFile(const std::filesystem::path& path)
+{
+    SaveFileAtomically(path, [this](TStream& out) { out.WriteBuffer(data_.data(), Size()); });
+}
+
+// ---- file ----
+
+TFileStream::TFileStream(const std::filesystem::path& path, FileMode mode) : path_(path)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case FileMode::OpenRead: flags |= O_RDONLY; break;
+    case FileMode::OpenReadWrite: flags |= O_RDWR; break;
+    case FileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    fd_ = ::open(path.c_str(), flags, 0666);
+    if (fd_ < 0) {
+        const std::string reason = std::strerror(errno);
+        if (mode == FileMode::Create)
+            throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), reason.c_str()));
+        throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), reason.c_str()));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(EISDIR)));
+    }
+}
+
+TFileStream::~TFileStream()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    int64_t done = 0;
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::read(fd_, p + done, size_t(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count)
+{
+    int64_t done = 0;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::write(fd_, p + done, size_t(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin)
+{
+    const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+    const off_t r = ::lseek(fd_, off_t(offset), whence);
+    return r < 0 ? -1 : int64_t(r);
+}
+
+int64_t TFileStream::Size()
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return 0;
+    return int64_t(st.st_size);
+}
+
+void TFileStream::SetSize(int64_t size)
+{
+    if (::ftruncate(fd_, off_t(size)) != 0)
+        throw EStreamError(Format("Cannot set the size of \"%s\". %s", path_.c_str(), std::strerror(errno)));
+}
+
+void TFileStream::Sync()
+{
+    if (::fsync(fd_) != 0)
+        throw EStreamError(Format("Cannot flush \"%s\". %s", path_.c_str(), std::strerror(errno)));
+}
+
+// ---- atomic save ----
+
+void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer)
+{
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", target.c_str(), std::strerror(errno)));
+    ::close(fd);
+    const std::filesystem::path temp(name.data());
+
+    try {
+        // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
+        struct stat st {};
+        mode_t mode;
+        if (::stat(target.c_str(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        {
+            TFileStream out(temp, FileMode::OpenReadWrite);
+            writer(out);
+            ::fchmod(out.Handle(), mode);
+            out.Sync();
+        }
+        if (::rename(temp.c_str(), target.c_str()) != 0)
+            throw EFCreateError(Format("Cannot create file \"%s\". %s", target.c_str(), std::strerror(errno)));
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    // Make the rename itself durable.
+    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path)
+{
+    TFileStream in(path, FileMode::OpenRead);
+    const int64_t size = in.Size();
+    std::vector<uint8_t> bytes(size_t(std::max<int64_t>(0, size)));
+    if (size > 0 && in.Read(bytes.data(), size) != size)
+        throw EStreamError(Format("Error Reading Stream. %s", path.c_str()));
+    return bytes;
+}
+
+} // namespace gs

@@ -1,0 +1,100 @@
+#pragma once
+// Byte streams with a size and a position: memory and file streams. The readers of the file
+// formats check what is left (Size - Position) before every block they read.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "base/Exceptions.h"
+
+namespace gs {
+
+class EFOpenError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
+enum class SeekOrigin { Begin, Current, End };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+    // Reads up to count bytes; returns how many were read.
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    // Writes up to count bytes; returns how many were written.
+    virtual int64_t Write(const void* buffer, int64_t count) = 0;
+    virtual int64_t Seek(int64_t offset, SeekOrigin origin) = 0;
+    virtual int64_t Size() = 0;
+    virtual void SetSize(int64_t size) = 0;
+
+    int64_t Position() { return Seek(0, SeekOrigin::Current); }
+    void SetPosition(int64_t pos) { Seek(pos, SeekOrigin::Begin); }
+    int64_t Remaining() { return Size() - Position(); }
+
+    // Whole-block helpers for the little formats: raise EStreamError on a short read or write.
+    void ReadBuffer(void* buffer, int64_t count);
+    void WriteBuffer(const void* buffer, int64_t count);
+};
+
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+    TMemoryStream(const void* data, size_t size)
+        : data_(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, SeekOrigin origin) override;
+    int64_t Size() override { return int64_t(data_.size()); }
+    void SetSize(int64_t size) override;
+
+    const std::vector<uint8_t>& Bytes() const { return data_; }
+    std::vector<uint8_t>& Bytes() { return data_; }
+    void LoadFromFile(const std::filesystem::path& path);
+    void SaveToFile(const std::filesystem::path& path);
+
+private:
+    std::vector<uint8_t> data_;
+    int64_t pos_ = 0;
+};
+
+enum class FileMode { OpenRead, OpenReadWrite, Create };
+
+class TFileStream : public TStream {
+public:
+    TFileStream(const std::filesystem::path& path, FileMode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, SeekOrigin origin) override;
+    int64_t Size() override;
+    void SetSize(int64_t size) override;
+
+    // Flushes to the disk; raises EStreamError when that fails.
+    void Sync();
+    int Handle() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// Writes a file so that a failure never destroys the file that was there: the writer fills a
+// temporary file in the target's folder, which is flushed to disk and then renamed over the
+// target. On any exception the temporary file is removed and the exception passes on.
+void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer);
+
+// Whole file into memory (raises EFOpenError when it cannot be opened).
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);
+
+} // namespace gs
