@@ -36,6 +36,25 @@ TLyricSettings& LyricSettings()
     return working;
 }
 
+void LoadWorkingLyricSettings()
+{
+    try {
+        if (std::filesystem::exists(DefaultLyricSettingsFile()))
+            LyricSettings().LoadFromDefaultFile();
+    } catch (...) {
+        // A missing or broken default file leaves the defaults.
+    }
+}
+
+void SaveWorkingLyricSettings()
+{
+    try {
+        LyricSettings().SaveToDefaultFile();
+    } catch (...) {
+        // Nothing to report at the end of a run; the old file stays as it was.
+    }
+}
+
 TLyricSettings::TLyricSettings() : formatString_(DefaultPicturesFolderFormat()) {}
 
 TLyricSettings::TLyricSettings(const TLyricSettings& other)
