@@ -126,14 +126,14 @@ void TLyricSettings::SetSave_Only_RGBChars(bool value) { SetInBracket(*this, sav
 
 void TLyricSettings::Assign(const TLyricSettings& source)
 {
-    if (&source == this)
-        return;
     BeginUpdate();
-    formatString_ = source.formatString_;
-    fileFormat_ = source.fileFormat_;
-    compression_ = source.compression_;
-    extAttributes_ = source.extAttributes_;
-    saveOnlyRGB_ = source.saveOnlyRGB_;
+    if (&source != this) {
+        formatString_ = source.formatString_;
+        fileFormat_ = source.fileFormat_;
+        compression_ = source.compression_;
+        extAttributes_ = source.extAttributes_;
+        saveOnlyRGB_ = source.saveOnlyRGB_;
+    }
     EndUpdate();
 }
 
