@@ -4,20 +4,28 @@
 
 namespace gs {
 
-void TLogo::Assign(const TLogo& source)
+void TLogo::Assign(const TLogo* source)
 {
-    if (&source == this)
+    if (!source) {
+        pixels_.reset();
+        info_ = NewLogoInfo(0, 0);
+        name_.clear();
+        fileName_.clear();
+        Changed();
+        return;
+    }
+    if (source == this)
         return;
     PixelBuffer copy;
-    if (source.pixels_ && !source.info_.IsEmpty()) {
-        const size_t n = size_t(source.info_.Width) * source.info_.Height;
+    if (source->pixels_ && !source->info_.IsEmpty()) {
+        const size_t n = source->info_.PixelCount();
         copy = AllocPixels(n);
-        std::memcpy(copy.get(), source.pixels_.get(), n * 4);
+        std::memcpy(copy.get(), source->pixels_.get(), n * 4);
     }
-    info_ = source.info_;
+    info_ = source->info_;
     pixels_ = std::move(copy);
-    name_ = source.name_;
-    fileName_ = source.fileName_;
+    name_ = source->name_;
+    fileName_ = source->fileName_;
     Changed();
 }
 
