@@ -18,6 +18,8 @@ inline constexpr const char* kRGBAFileFilter = "RGBA Files (.*;*.chy)|.*;*.chy";
 inline constexpr const char* kRGBAExtension = "CHY";
 inline constexpr const char* kRGBADescription = "RGBA Files";
 inline constexpr int kRGBAClipboardFormat = 5401;
+inline constexpr const char* kRGBALoadClipboardMessage = "Load From Clipboard not implemented for RGBA Files";
+inline constexpr const char* kRGBASaveClipboardMessage = "Save To Clipboard not implemented for RGBA Files";
 
 struct TFileHeader {
     static constexpr size_t Size = 136;
