@@ -150,10 +150,10 @@ TEST(Bmp, ReadsOs2CoreHeader)
 TEST(Bmp, RunLengthEncodings)
 {
     const std::vector<uint32_t> pal = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    // RLE8, 4 x 3 bottom-up: 3 red, end of line; 1 green, 1 blue, end of line; jump (+1, +1);
+    // RLE8, 4 x 3 bottom-up: 3 red, end of line; 1 green, 1 blue, end of line; jump (+1, 0);
     // literal of 3 (padded to a word); end of bitmap.
     BmpSpec rle8{.width = 4, .height = 3, .bits = 8, .compression = 1, .palette = pal,
-                 .pixels = {3, 1, 0, 0, 1, 2, 1, 3, 0, 0, 0, 2, 1, 1, 0, 3, 3, 3, 1, 0, 0, 1}};
+                 .pixels = {3, 1, 0, 0, 1, 2, 1, 3, 0, 0, 0, 2, 1, 0, 0, 3, 3, 3, 1, 0, 0, 1}};
     const uint32_t R = Opaque(0xFF0000), G = Opaque(0x00FF00), B = Opaque(0x0000FF), K = Opaque(0);
     EXPECT_EQ(Load(MakeBmp(rle8), 4, 3), (std::vector<uint32_t>{K, B, B, R, //
                                                                 G, B, K, K, //

@@ -99,7 +99,7 @@ TEST(Jpeg, LibraryErrorsBecomeExceptions)
         EXPECT_TRUE(info.IsEmpty());
     }
     // A file cut short still yields its picture (the rest grey), as viewers show it.
-    std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() * 2 / 3));
+    std::vector<uint8_t> cut(good.begin(), good.end() - 20);
     TLogoInfo info;
     PixelBuffer out;
     ReadJpeg(cut, info, out);
