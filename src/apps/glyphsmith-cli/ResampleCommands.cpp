@@ -1,0 +1,108 @@
+// Picture size commands: filtered or nearest-neighbour resampling, and fitting into a box.
+#include <filesystem>
+#include <map>
+
+#include "Cli.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
+#include "pictures/PictureFiles.h"
+#include "pictures/Resample.h"
+
+namespace gs::cli {
+
+namespace {
+
+std::unique_ptr<TLogo> LoadInput(const std::string& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw EFOpenError(Format("Cannot open file: \"%s\".", file.c_str()));
+    std::unique_ptr<TLogo> logo = LoadLogoFromFile(file);
+    if (!logo || logo->IsEmpty())
+        throw Exception("Unknown Graphic Format");
+    return logo;
+}
+
+// The output's format from its extension, checked before any work is done.
+int OutputFormat(const std::string& out)
+{
+    int format = -1;
+    if (!IsPictureFileName(out, format) || format < 0)
+        throw Exception("Unknown Graphic Format");
+    return format;
+}
+
+void SaveOutput(const TLogoInfo& info, PixelBuffer& pixels, const std::string& out, int format)
+{
+    TLogo result;
+    TLogoInfo i = info;
+    result.ExchangeImage(i, pixels);
+    if (!SaveLogoToFile(result, out, "", nullptr, 100, format))
+        throw Exception(Format("Cannot save to \"%s\".", out.c_str()));
+    Json json;
+    json.beginObject()
+        .field("output", out)
+        .field("format", format)
+        .field("width", result.GetWidth())
+        .field("height", result.GetHeight())
+        .endObject()
+        .print();
+}
+
+int Resample(const Args& args)
+{
+    args.expect(4, 4);
+    const std::string in = args.at(0);
+    const std::string out = std::filesystem::absolute(args.at(1)).string();
+    const int width = int(args.intAt(2, 1, 65535));
+    const int height = int(args.intAt(3, 1, 65535));
+    static const std::map<std::string, int> filters = {
+        {"nearest", -1},          {"box", rfBox},         {"triangle", rfTriangle}, {"hermite", rfHermite},
+        {"bell", rfBell},         {"spline", rfSpline},   {"lanczos", rfLanczos},   {"mitchell", rfMitchell},
+    };
+    const std::string name = args.valueOr("--filter", "lanczos");
+    const auto it = filters.find(name);
+    if (it == filters.end())
+        throw UsageError{"unknown filter " + name};
+    const int format = OutputFormat(out);
+    std::unique_ptr<TLogo> logo = LoadInput(in);
+
+    TLogoInfo info;
+    PixelBuffer pixels;
+    if (it->second < 0) {
+        ResizeLogo(logo->Info(), logo->Pixels(), info, rfBox, rfBox, width, height, pixels);
+    } else {
+        const auto filter = LogoResampleFilter(it->second);
+        ResampleLogo(logo->Info(), logo->Pixels(), width, height, filter, filter, info, pixels);
+    }
+    logo.reset();
+    SaveOutput(info, pixels, out, format);
+    return 0;
+}
+
+int Fit(const Args& args)
+{
+    args.expect(4, 4);
+    const std::string in = args.at(0);
+    const std::string out = std::filesystem::absolute(args.at(1)).string();
+    const int maxWidth = int(args.intAt(2, 1, 65535));
+    const int maxHeight = int(args.intAt(3, 1, 65535));
+    const int format = OutputFormat(out);
+    std::unique_ptr<TLogo> logo = LoadInput(in);
+    TLogoInfo info;
+    PixelBuffer pixels;
+    FitLogo(logo->Info(), logo->Pixels(), info, !args.has("--unfiltered"), maxHeight, maxWidth, pixels);
+    logo.reset();
+    SaveOutput(info, pixels, out, format);
+    return 0;
+}
+
+CommandRegistrar resampleCommand{
+    Command{"resample", "resample IN OUT WIDTH HEIGHT [--filter nearest|box|triangle|hermite|bell|spline|lanczos|mitchell]",
+            {"--filter"}, {}, Resample}};
+CommandRegistrar fitCommand{
+    Command{"fit", "fit IN OUT MAXWIDTH MAXHEIGHT [--unfiltered]", {}, {"--unfiltered"}, Fit}};
+
+} // namespace
+
+} // namespace gs::cli
