@@ -1,22 +1,79 @@
 // Picture size commands: filtered or nearest-neighbour resampling, and fitting into a box.
 #include <filesystem>
 #include <map>
+#include <span>
 
 #include "Cli.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/Resample.h"
+#include "pictures/Targa.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gs::cli {
 
 namespace {
+
+// A whole file mapped read-only. Targa pictures are decoded straight from the mapping: the
+// pictures this command sizes can be hundreds of megabytes, and a copy of the file costs as much
+// as the resampling itself.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& file)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw EFOpenError(Format("Cannot open file: \"%s\".", file.c_str()));
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const uint8_t*>(p);
+                size_ = size_t(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (data_)
+            ::munmap(const_cast<uint8_t*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool mapped() const { return data_ != nullptr; }
+    std::span<const uint8_t> bytes() const { return {data_, size_}; }
+
+private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
 
 std::unique_ptr<TLogo> LoadInput(const std::string& file)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw EFOpenError(Format("Cannot open file: \"%s\".", file.c_str()));
+    int format = -1;
+    bool byContent = false;
+    if (DetectPictureFile(file, format, byContent) && format == gfTarga) {
+        MappedFile mapped(file);
+        if (mapped.mapped()) {
+            TLogoInfo info;
+            PixelBuffer pixels;
+            bool hasAlpha = false;
+            if (!ReadTarga(mapped.bytes(), info, pixels, hasAlpha) || info.IsEmpty() || !pixels)
+                throw Exception("Unknown Graphic Format");
+            auto logo = std::make_unique<TLogo>();
+            logo->ExchangeImage(info, pixels);
+            return logo;
+        }
+    }
     std::unique_ptr<TLogo> logo = LoadLogoFromFile(file);
     if (!logo || logo->IsEmpty())
         throw Exception("Unknown Graphic Format");
@@ -37,8 +94,12 @@ void SaveOutput(const TLogoInfo& info, PixelBuffer& pixels, const std::string& o
     TLogo result;
     TLogoInfo i = info;
     result.ExchangeImage(i, pixels);
-    if (!SaveLogoToFile(result, out, "", nullptr, 100, format))
+    if (format == gfTarga && !HasAlphaOrKey(result.Info())) {
+        // Nothing to apply first, so the Targa is written from the result itself, not a copy.
+        SaveFileAtomically(out, [&](TStream& s) { WriteTarga(result.Info(), result.Pixels(), s); });
+    } else if (!SaveLogoToFile(result, out, "", nullptr, 100, format)) {
         throw Exception(Format("Cannot save to \"%s\".", out.c_str()));
+    }
     Json json;
     json.beginObject()
         .field("output", out)
