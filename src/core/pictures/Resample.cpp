@@ -190,70 +190,95 @@ inline __m128i RowSums(const uint32_t* src, const int16_t* w, int n)
 }
 #endif
 
-// Rows: every source row to dstWidth pixels.
-void HorizontalPass(const uint32_t* src, int srcWidth, int height, uint32_t* dst, int dstWidth, const PassTable& t)
+// One row of the horizontal pass: a source row to dstWidth pixels.
+void HorizontalRow(const uint32_t* row, uint32_t* out, int dstWidth, const PassTable& t)
 {
     const int n = t.taps;
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = src + size_t(y) * size_t(srcWidth);
-        uint32_t* out = dst + size_t(y) * size_t(dstWidth);
-        const PassEntry* e = t.entries.data();
-        const int16_t* w = t.weights.data();
-        int x = 0;
+    const PassEntry* e = t.entries.data();
+    const int16_t* w = t.weights.data();
+    int x = 0;
 #if defined(__SSE2__)
-        for (; x + 4 <= dstWidth; x += 4, e += 4, w += 4 * n) {
-            const __m128i q0 = DivideLanes(RowSums(row + e[0].first, w, n), e[0].divisor);
-            const __m128i q1 = DivideLanes(RowSums(row + e[1].first, w + n, n), e[1].divisor);
-            const __m128i q2 = DivideLanes(RowSums(row + e[2].first, w + 2 * n, n), e[2].divisor);
-            const __m128i q3 = DivideLanes(RowSums(row + e[3].first, w + 3 * n, n), e[3].divisor);
-            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
-        }
+    for (; x + 4 <= dstWidth; x += 4, e += 4, w += 4 * n) {
+        const __m128i q0 = DivideLanes(RowSums(row + e[0].first, w, n), e[0].divisor);
+        const __m128i q1 = DivideLanes(RowSums(row + e[1].first, w + n, n), e[1].divisor);
+        const __m128i q2 = DivideLanes(RowSums(row + e[2].first, w + 2 * n, n), e[2].divisor);
+        const __m128i q3 = DivideLanes(RowSums(row + e[3].first, w + 3 * n, n), e[3].divisor);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+    }
 #endif
-        for (; x < dstWidth; ++x, ++e, w += n)
-            out[x] = ApplyOne(row + e->first, 1, w, n, e->divisor);
+    for (; x < dstWidth; ++x, ++e, w += n)
+        out[x] = ApplyOne(row + e->first, 1, w, n, e->divisor);
+}
+
+// One row of the vertical pass: n rows of the intermediate picture, weighted, to one output row.
+void VerticalRow(const uint32_t* const* rows, const int16_t* w, int n, const Divisor& d, uint32_t* out, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+        for (int k = 0; k < n; k += 2) {
+            // An odd last row is paired with itself at weight 0.
+            const uint32_t* r0 = rows[k] + x;
+            const uint32_t* r1 = k + 1 < n ? rows[k + 1] + x : r0;
+            const int32_t ww = int32_t(uint16_t(w[k])) | (k + 1 < n ? int32_t(uint32_t(uint16_t(w[k + 1])) << 16) : 0);
+            const __m128i wv = _mm_set1_epi32(ww);
+            const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
+            const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1));
+            const __m128i lo = _mm_unpacklo_epi8(p0, p1);
+            const __m128i hi = _mm_unpackhi_epi8(p0, p1);
+            a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wv));
+            a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), wv));
+            a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), wv));
+            a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), wv));
+        }
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(DivideLanes(a0, d), DivideLanes(a1, d)),
+                                                _mm_packs_epi32(DivideLanes(a2, d), DivideLanes(a3, d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+    }
+#endif
+    for (; x < width; ++x) {
+        int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t v = rows[k][x];
+            const int32_t wk = w[k];
+            s0 += wk * int32_t(v & 0xFF);
+            s1 += wk * int32_t((v >> 8) & 0xFF);
+            s2 += wk * int32_t((v >> 16) & 0xFF);
+            s3 += wk * int32_t(v >> 24);
+        }
+        out[x] = DivideChannel(s0, d) | DivideChannel(s1, d) << 8 | DivideChannel(s2, d) << 16 |
+                 DivideChannel(s3, d) << 24;
     }
 }
 
-// Columns: every column of the intermediate picture to dstHeight pixels.
-void VerticalPass(const uint32_t* src, int width, uint32_t* dst, int dstHeight, const PassTable& t)
+// Both passes. Each row of the intermediate picture (every source row resampled to the new width)
+// depends on its source row alone, so only the rows the current output row needs are kept, in a
+// ring as deep as the vertical pass's tap count: the same values as a whole intermediate picture,
+// in a buffer small enough to stay in the cache.
+void ResamplePasses(const uint32_t* src, int srcWidth, uint32_t* dst, int dstWidth, int dstHeight,
+                    const PassTable& columns, const PassTable& rows)
 {
-    const size_t stride = size_t(width);
-    const int n = t.taps;
+    const int n = rows.taps;
+    std::vector<uint32_t> ring(size_t(n) * size_t(dstWidth));
+    std::vector<int> held(size_t(n), -1); // source row held by each ring slot
+    std::vector<const uint32_t*> pointers(static_cast<size_t>(n));
     for (int yd = 0; yd < dstHeight; ++yd) {
-        const PassEntry& e = t.entries[size_t(yd)];
-        const int16_t* w = &t.weights[size_t(yd) * size_t(n)];
-        const uint32_t* base = src + size_t(e.first) * stride;
-        uint32_t* out = dst + size_t(yd) * stride;
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        for (; x + 4 <= width; x += 4) {
-            __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
-            const uint32_t* col = base + x;
-            for (int k = 0; k < n; k += 2) {
-                // An odd last row is paired with itself at weight 0.
-                const uint32_t* r0 = col + size_t(k) * stride;
-                const uint32_t* r1 = k + 1 < n ? r0 + stride : r0;
-                const int32_t ww = int32_t(uint16_t(w[k])) | (k + 1 < n ? int32_t(uint32_t(uint16_t(w[k + 1])) << 16) : 0);
-                const __m128i wv = _mm_set1_epi32(ww);
-                const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
-                const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1));
-                const __m128i lo = _mm_unpacklo_epi8(p0, p1);
-                const __m128i hi = _mm_unpackhi_epi8(p0, p1);
-                a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wv));
-                a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), wv));
-                a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), wv));
-                a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), wv));
+        const PassEntry& e = rows.entries[size_t(yd)];
+        for (int k = 0; k < n; ++k) {
+            const int r = e.first + k;
+            const size_t slot = size_t(r % n);
+            uint32_t* line = &ring[slot * size_t(dstWidth)];
+            if (held[slot] != r) {
+                HorizontalRow(src + size_t(r) * size_t(srcWidth), line, dstWidth, columns);
+                held[slot] = r;
             }
-            const __m128i packed =
-                _mm_packus_epi16(_mm_packs_epi32(DivideLanes(a0, e.divisor), DivideLanes(a1, e.divisor)),
-                                 _mm_packs_epi32(DivideLanes(a2, e.divisor), DivideLanes(a3, e.divisor)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+            pointers[size_t(k)] = line;
         }
-#endif
-        for (; x < width; ++x)
-            out[x] = ApplyOne(base + x, stride, w, n, e.divisor);
+        VerticalRow(pointers.data(), &rows.weights[size_t(yd) * size_t(n)], n, e.divisor,
+                    dst + size_t(yd) * size_t(dstWidth), dstWidth);
     }
 }
 
@@ -439,11 +464,8 @@ bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, i
 
     const PassTable columns = MakePassTable(filterH, sw, newWidth);
     const PassTable rows = MakePassTable(filterV, sh, newHeight);
-    PixelBuffer between = AllocLargePixels(size_t(newWidth) * size_t(sh));
-    HorizontalPass(src, sw, sh, between.get(), newWidth, columns);
-    keyed.reset();
     PixelBuffer out = AllocLargePixels(size_t(newWidth) * size_t(newHeight));
-    VerticalPass(between.get(), newWidth, out.get(), newHeight, rows);
+    ResamplePasses(src, sw, out.get(), newWidth, newHeight, columns, rows);
 
     outInfo = info;
     outInfo.Width = uint16_t(newWidth);
