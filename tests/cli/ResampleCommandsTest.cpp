@@ -73,11 +73,29 @@ TEST(ResampleCommands, ResampleEveryFilterMatchesTheLibrary)
         else
             ResampleLogo(src.info, src.pixels.get(), 61, 9, LogoResampleFilter(c.f), LogoResampleFilter(c.f), info, expected);
         EXPECT_TRUE(SamePixels(ReadBack(out), info, expected)) << c.filter;
+        TMemoryStream s;
+        WriteTarga(info, expected.get(), s);
+        EXPECT_EQ(test::ReadFile(out), s.Bytes()) << c.filter << ": not the bytes the Targa writer makes";
     }
     // Lanczos is the default.
     auto r = RunCli({"resample", (dir / "in.tga").string(), (dir / "d.tga").string(), "61", "9"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::ReadFile(dir / "d.tga"), test::ReadFile(dir / "out-lanczos.tga"));
+}
+
+TEST(ResampleCommands, LargeTargaOutputIsTheWritersBytes)
+{
+    // Wide enough that the file is written in several slices.
+    TempDir dir;
+    const Pic src = WriteSource(dir / "in.tga", 5, 3);
+    auto r = RunCli({"resample", (dir / "in.tga").string(), (dir / "wide.tga").string(), "9000", "61", "--filter", "nearest"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    TLogoInfo info;
+    PixelBuffer expected;
+    ResizeLogo(src.info, src.pixels.get(), info, rfBox, rfBox, 9000, 61, expected);
+    TMemoryStream s;
+    WriteTarga(info, expected.get(), s);
+    EXPECT_EQ(test::ReadFile(dir / "wide.tga"), s.Bytes());
 }
 
 TEST(ResampleCommands, OutputInAnotherFormatLoadsBack)
