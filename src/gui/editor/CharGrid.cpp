@@ -483,9 +483,20 @@ void TCharGrid::PaintCanvas(QPainter& painter, const QRect& area)
 {
     const QColor face = palette().color(QPalette::Button);
     painter.fillRect(area, face);
-    const int sample = RememberSample();
+    int sample = -1;
+    try {
+        sample = RememberSample();
+    } catch (const std::exception& e) {
+        qWarning("Finding the sample character failed: %s", e.what());
+    }
     const bool focused = hasFocus();
-    QImage cell(kCellWidth, kCellHeight, QImage::Format_RGB32);
+    // On whole-number high-density screens the cell is drawn at the screen's resolution: text stays
+    // sharp and pictures are repeated pixel for pixel. Fractional scales would smear the one-pixel
+    // lines, so they get the plain cell.
+    const qreal ratio = canvas_->devicePixelRatioF();
+    const int scale = std::max(1, qRound(ratio)) == ratio ? std::max(1, qRound(ratio)) : 1;
+    QImage cell(kCellWidth * scale, kCellHeight * scale, QImage::Format_RGB32);
+    cell.setDevicePixelRatio(scale);
     for (int code = 0; code < kGridCodes; ++code) {
         const QRect r = ContentCellRect(code);
         if (!r.intersects(area))
@@ -517,7 +528,7 @@ void TCharGrid::PaintCell(QImage& image, int code, bool hasFocus, int sampleChar
     QPainter p(&image);
     // Whatever was painted before a failure still reaches the screen; the failure is reported.
     try {
-        p.fillRect(image.rect(), face);
+        p.fillRect(QRect(0, 0, kCellWidth, kCellHeight), face);
         if (current)
             p.fillRect(Inset(4), CursorFill(pal));
 

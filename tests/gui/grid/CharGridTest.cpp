@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <stdexcept>
 
 #include "GridTestSupport.h"
 #include "editor/CharKeyNames.h"
@@ -431,4 +434,55 @@ TEST(CharGridPaint, SampleFollowsTheProvider)
     EXPECT_NE(h.CellPixel(h.Shot(), 64, 2, 30), Rgb(0, 0, 255));
     g.SetFont(nullptr);
     EXPECT_EQ(g.RememberSample(), -1);
+}
+
+TEST(CharGridPaint, AFailingThumbnailStillShowsTheCell)
+{
+    GridHarness h(482, kTallGrid);
+    TCharGrid& g = *h.grid;
+    g.SetThumbnailProvider([&](int code) -> const TLogo* {
+        if (code == 65)
+            throw std::runtime_error("damaged character data");
+        auto it = h.thumbs.find(code);
+        return it == h.thumbs.end() ? nullptr : it->second.get();
+    });
+    g.GoToChar(65);
+    const QImage shot = h.Shot();
+    const QColor face = g.palette().color(QPalette::Button);
+    // What was painted before the failure reaches the screen; the other cells are whole.
+    EXPECT_EQ(h.CellPixel(shot, 65, 1, 1), Rgb(face));
+    EXPECT_NE(h.CellPixel(shot, 65, 8, 30), Rgb(face)); // the cursor fill came first
+    EXPECT_EQ(h.CellPixel(shot, 66, 25, 25), Rgb(0, 0, 255));
+}
+
+// ---- drag and drop onto cells ----
+
+TEST(CharGridDrop, HandlersDecidePerCell)
+{
+    GridHarness h;
+    TCharGrid& g = *h.grid;
+    std::vector<int> dropped;
+    g.SetDragHandlers(
+        [](QDropEvent*, int code) { return code == 65 ? Qt::IgnoreAction : Qt::CopyAction; },
+        [&](QDropEvent*, int code) { dropped.push_back(code); });
+    EXPECT_TRUE(h.Canvas()->acceptDrops());
+    QMimeData mime;
+    mime.setText("picture");
+
+    QDragEnterEvent over(h.CellCentre(30), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(h.Canvas(), &over);
+    EXPECT_TRUE(over.isAccepted());
+    EXPECT_EQ(over.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(g.CurrentChar(), 30); // hovering a cell goes to it
+    EXPECT_EQ(h.SelectedCodes(), Codes{30});
+
+    QDragMoveEvent refused(h.CellCentre(65), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.Canvas(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(g.CurrentChar(), 30);
+
+    QDropEvent drop(h.CellCentre(30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.Canvas(), &drop);
+    EXPECT_EQ(dropped, Codes{30});
 }
