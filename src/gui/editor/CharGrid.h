@@ -5,7 +5,8 @@
 // navigation keys and the editor keys, and tells the editor through signals what it must react to.
 //
 // All cells are painted by one canvas widget inside this scroll area, one pass over the cells that
-// are visible; nothing here owns the font.
+// are visible; nothing here owns the font. The grid fills its own Left, Right, Up, Down, Page Up and
+// Page Down key slots with its navigation and leaves the Ctrl+Left and Ctrl+Right slots empty.
 #include <QImage>
 #include <QPoint>
 #include <QRect>
