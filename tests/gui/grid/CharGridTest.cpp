@@ -56,6 +56,24 @@ TEST(CharGridLayout, CellsFollowTheColumnsAndTheScrollPosition)
     EXPECT_TRUE(g.viewport()->rect().contains(g.CellRect(150)));
 }
 
+TEST(CharGridLayout, ColumnsSettleWhenScrollBarsComeAndGo)
+{
+    GridHarness h;
+    TCharGrid& g = *h.grid;
+    g.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (int height : {300, 900, 1500})
+        for (int width = 150; width <= 1000; width += 13) {
+            g.resize(width, height);
+            QApplication::processEvents();
+            const int view = g.viewport()->width();
+            ASSERT_EQ(g.Columns(), TCharGrid::ColumnsForWidth(view)) << width << "x" << height;
+            // Every column is reachable: on screen, or by scrolling sideways.
+            const QRect last = g.CellRect(g.Columns() - 1);
+            EXPECT_LE(last.right() - 1, view - 1 + g.horizontalScrollBar()->maximum() - g.horizontalScrollBar()->value())
+                << width << "x" << height;
+        }
+}
+
 // ---- mouse selection ----
 
 TEST(CharGridMouse, PlainCtrlAndShiftClicks)
