@@ -177,9 +177,16 @@ bool LogoToRGBAMsg(const TLogoInfo& info, const uint32_t* pixels, const std::str
     rgba.WriteTo(b + 152);
 
     // The copy in the message is normalised; the caller's picture stays as it is.
-    std::memcpy(b + kMsgHeadersEnd, pixels, s);
-    TLogoInfo copyInfo = info;
-    NormalizeLogo(copyInfo, reinterpret_cast<uint32_t*>(b + kMsgHeadersEnd));
+    // (Offset 166 is not 4-byte aligned: the normalised copy is made in a buffer of its own.)
+    if (NeedsNormalize(info)) {
+        TLogoInfo copyInfo;
+        PixelBuffer copy;
+        CopyLogoImage(info, pixels, copyInfo, copy);
+        NormalizeLogo(copyInfo, copy.get());
+        std::memcpy(b + kMsgHeadersEnd, copy.get(), s);
+    } else {
+        std::memcpy(b + kMsgHeadersEnd, pixels, s);
+    }
 
     uint8_t* t = b + kMsgHeadersEnd + s;
     storeU16BE(t, 0);
