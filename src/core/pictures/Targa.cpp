@@ -97,7 +97,10 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
 
     TLogoInfo result = NewTGALogoInfo(0, 0);
     int kind = 3;
-    if (len >= imageBytes + kHeaderSize + kFooterSize + idLength + mapBytes &&
+    // Uncompressed pixels must all precede the footer; run-length pixels may take far fewer
+    // bytes than the picture, so a compressed file's footer is looked for whenever one fits.
+    const size_t minPixelBytes = imageType == 2 ? imageBytes : 0;
+    if (len >= minPixelBytes + kHeaderSize + kFooterSize + idLength + mapBytes &&
         std::memcmp(d + len - 18, kFooterSignature, 16) == 0) {
         const size_t ext = loadU32LE(d + len - kFooterSize);
         if (ext != 0 && ext + kExtensionSize + kFooterSize <= len) {
