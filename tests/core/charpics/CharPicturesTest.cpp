@@ -288,8 +288,8 @@ TEST(CharPictures, DrawCharClipsTheSameWayDirectlyAndThroughABuffer)
     TMachineFont font;
     ASSERT_TRUE(test::LoadBytes(font, b.Build()));
     const TSubPalette palette = TestPalette(3);
-    const int w = 5, h = 3;
-    ASSERT_EQ(font.GetCharInfo(65).Width, w);
+    ASSERT_EQ(font.GetCharInfo(65).Width, 5);
+    ASSERT_EQ(font.GetCharInfo(65).Height, 3);
     auto letter = font.CreateLetter(65, &palette);
     ASSERT_TRUE(letter);
 
@@ -449,7 +449,8 @@ TEST(CharPictures, LargeThumbnailDecodesRunLengthSamplesWithTheGivenOrDefaultPal
     ASSERT_TRUE(font.MakeLargeThumbnail(nullptr, withDefault));
     // Entry 1 of the test palette: G 7, B 5, R 249, each scaled by 255 >> 8.
     EXPECT_EQ(withPalette->PixelRGB(48, 49), 0xF80604u);
-    const TSubPalette& def = *TMaxPalette().SubPalette(1);
+    const TMaxPalette set;
+    const TSubPalette& def = *set.SubPalette(1);
     const uint32_t expected = uint32_t(PaletteRed(def, 1) * 255 >> 8) << 16 |
                               uint32_t(PaletteGreen(def, 1) * 255 >> 8) << 8 | uint32_t(PaletteBlue(def, 1) * 255 >> 8);
     EXPECT_EQ(withDefault->PixelRGB(48, 49), expected);
