@@ -6,6 +6,7 @@
 #include "base/ByteOrder.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
+#include "fonts/FittedPicture.h"
 #include "fonts/MachineFontStreams.h"
 #include "fonts/RunLengthCodec.h"
 #include "pictures/Palette.h"
@@ -388,7 +389,7 @@ void TMF_BackLoader::Load()
         std::unique_ptr<TLogoLetter> letter = font.CreateLetter(code, &palette_);
         auto fitted = std::make_unique<TLogo>();
         if (letter)
-            fitted->LoadFitted(letter->Info(), letter->Pixels(), filtered, maxHeight_, maxWidth_);
+            FitPictureInto(*fitted, letter->Info(), letter->Pixels(), filtered, maxHeight_, maxWidth_);
         StorePicture(code, std::move(fitted));
         Yield();
     }
@@ -417,7 +418,7 @@ void TMF_BackLoader::Load()
         ChunkedRead(reinterpret_cast<uint8_t*>(pixels.get()), length - kExtHeaderSize, label);
         const int w = int(std::max<int64_t>(w1 - 1, 0)), h = int(std::max<int64_t>(h1 - 1, 0));
         auto fitted = std::make_unique<TLogo>();
-        fitted->LoadFitted(NewLogoInfo(w, h), pixels.get(), filtered, maxHeight_, maxWidth_);
+        FitPictureInto(*fitted, NewLogoInfo(w, h), pixels.get(), filtered, maxHeight_, maxWidth_);
         pixels.reset();
         Yield();
         StorePicture(code, std::move(fitted));

@@ -7,6 +7,7 @@
 
 #include "base/ByteOrder.h"
 #include "base/Exceptions.h"
+#include "fonts/FittedPicture.h"
 #include "fonts/LogoLetter.h"
 #include "fonts/MachineFont.h"
 #include "fonts/RunLengthCodec.h"
@@ -197,7 +198,7 @@ TThumbnail* TMachineFont::GetThumbnail(int code, bool quality)
         if (!thumb)
             thumb = std::make_unique<TThumbnail>();
         if (thumb->IsEmpty() || thumb->MaxWidth != thumbWidth_ || thumb->MaxHeight != thumbHeight_)
-            thumb->LoadThumbnail(extra.Info(), extra.Pixels(), true, thumbHeight_, thumbWidth_);
+            FitThumbnail(*thumb, extra.Info(), extra.Pixels(), true, thumbHeight_, thumbWidth_);
     } else {
         if (thumbWidth_ <= 0 || thumbHeight_ <= 0 || !(dir_[size_t(code)].Flags & cfDefined) ||
             !HasPictureData(code))
@@ -211,7 +212,7 @@ TThumbnail* TMachineFont::GetThumbnail(int code, bool quality)
         if (thumb->IsEmpty() && e.Width && e.Height) {
             const TLogoInfo info = NewLogoInfo(e.Width, e.Height);
             const PixelBuffer pixels = CharPixels(code, &palette_);
-            thumb->LoadThumbnail(info, pixels.get(), isRGBA(e.Flags) ? quality : true, thumbHeight_, thumbWidth_);
+            FitThumbnail(*thumb, info, pixels.get(), isRGBA(e.Flags) ? quality : true, thumbHeight_, thumbWidth_);
         }
     }
     return thumb->GetWidth() > 0 && thumb->GetHeight() > 0 ? thumb.get() : nullptr;
@@ -314,9 +315,9 @@ void TMachineFont::DrawLargeThumbnail(int code, const TSubPalette& palette, Bitm
     if (!letter)
         return;
     const TLogo* picture = letter.get();
-    TThumbnail fitted;
+    TLogo fitted;
     if (letter->GetWidth() > kLargeThumbSize || letter->GetHeight() > kLargeThumbSize) {
-        fitted.LoadThumbnail(letter->Info(), letter->Pixels(), true, kLargeThumbSize, kLargeThumbSize);
+        FitPictureInto(fitted, letter->Info(), letter->Pixels(), true, kLargeThumbSize, kLargeThumbSize);
         picture = &fitted;
     }
     DrawLogoAt(&bitmap, picture->Info(), picture->Pixels(), (kLargeThumbSize - picture->GetWidth()) / 2,
