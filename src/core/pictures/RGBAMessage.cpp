@@ -149,6 +149,8 @@ bool LogoToRGBAMsg(const TLogoInfo& info, const uint32_t* pixels, const std::str
     if (info.IsEmpty() || !pixels)
         return false;
     const size_t s = info.PixelCount() * 4;
+    if (s > 0xFFFFFFFFu) // the data size field has 32 bits
+        throw Exception(Format("Picture too large: %d x %d", int(info.Width), int(info.Height)));
     std::vector<uint8_t> out(184 + s, 0);
     uint8_t* b = out.data();
 

@@ -125,6 +125,14 @@ TEST(BitmapConversions, ToAndFromPictures)
     EXPECT_EQ(px[0], MakePel(255, 0xA0, 0xB0, 0xC0));
     EXPECT_EQ(px[1], MakePel(255, 0, 0, 0));
 
+    Bitmap32 withAlpha(1, 1);
+    withAlpha.Row(0)[0] = 1; // B, G, R, A
+    withAlpha.Row(0)[2] = 3;
+    withAlpha.Row(0)[3] = 9;
+    BitmapToLogo(&withAlpha, info, px);
+    EXPECT_EQ(info.Format, fmBitmap);
+    EXPECT_EQ(px[0], MakePel(255, 3, 0, 1)) << "opaque whatever the alpha bytes";
+
     Bitmap24 none;
     BitmapToLogo(&none, info, px);
     EXPECT_EQ(info.Format, fmBitmap);

@@ -151,3 +151,32 @@ TEST(Logo, AssignBitmapIsOpaque)
     EXPECT_EQ(logo.Pixels()[1], MakePel(255, 0x10, 0x20, 0x30));
     EXPECT_TRUE(logo.Name().empty());
 }
+
+TEST(Logo, LoadFittedFromOtherOrOwnPixels)
+{
+    TLogo source;
+    Fill(source, 40, 20, fmTGA);
+    TLogo logo;
+    logo.SetName("name");
+    logo.LoadFitted(source.Info(), source.Pixels(), false, 10, 10);
+    EXPECT_EQ(logo.GetWidth(), 10);
+    EXPECT_EQ(logo.GetHeight(), 5);
+    EXPECT_EQ(logo.Info().Format, fmRGBA) << "always canonical";
+    EXPECT_EQ(logo.Name(), "name");
+
+    logo.LoadFitted(logo.Info(), logo.Pixels(), true, 3, 4);
+    EXPECT_EQ(logo.GetWidth(), 4);
+    EXPECT_EQ(logo.GetHeight(), 2);
+
+    logo.LoadFitted(source.Info(), source.Pixels(), false, 10, 0);
+    EXPECT_TRUE(logo.IsEmpty());
+    EXPECT_TRUE(logo.Name().empty()) << "Reset clears";
+
+    TThumbnail thumb;
+    Fill(thumb, 8, 8);
+    thumb.LoadThumbnail(thumb.Info(), thumb.Pixels(), false, 4, 2);
+    EXPECT_EQ(thumb.GetWidth(), 2);
+    EXPECT_EQ(thumb.GetHeight(), 2);
+    EXPECT_EQ(thumb.MaxWidth, 2);
+    EXPECT_EQ(thumb.MaxHeight, 4);
+}
