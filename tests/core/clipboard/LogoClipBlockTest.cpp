@@ -242,12 +242,15 @@ TEST(LogoClipBlock, NeverReadsPastTheEnd)
         const size_t pixelStart = 24 + 10;
         for (size_t i = 0; i < 9; ++i) {
             const bool there = cut >= pixelStart + 4 * (i + 1);
-            if (there)
+            if (there) {
                 EXPECT_EQ(d.pixels[i], pixels[i]) << cut << " " << i;
+            }
         }
-        if (cut < pixelStart)
-            for (size_t i = 0; i < 9; ++i)
+        if (cut < pixelStart) {
+            for (size_t i = 0; i < 9; ++i) {
                 EXPECT_EQ(d.pixels[i], 0u);
+            }
+        }
     }
     // A text that claims more than the block holds is cut; there is no pixel count any more.
     const Decoded d = Decode(Block(12, Packed(info), 1000, "short", 0, {}));

@@ -211,10 +211,12 @@ TEST(LogoClipboard, DeletingBeforeTheCurrentItemKeepsItsPictureCurrent)
         EXPECT_EQ(c.Items(i)->Index, i);
     EXPECT_EQ(c.IndexOf(pics[3].info, pics[3].pixels.data()), 2);
 
-    // After the current one: the current item stays; out of range: nothing at all.
+    // After the current one: the current item stays (deleting the last item always reselects);
+    // out of range: nothing at all.
     c.Delete(2);
-    EXPECT_EQ(r.take(), "change");
+    EXPECT_EQ(r.take(), "change select");
     EXPECT_EQ(c.CurrentIndex(), 1);
+    EXPECT_EQ(c.Current()->Key, LogoClipKey(pics[2].info, pics[2].pixels.data()));
     c.Delete(5);
     c.Delete(-1);
     EXPECT_EQ(r.take(), "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/fonts/FontBuilder.h"
+#include "base/Exceptions.h"
 #include "fonts/FontPictureExport.h"
 #include "fonts/MachineFont.h"
 #include "pictures/PictureFiles.h"
@@ -131,7 +133,7 @@ TEST(FontPictureExport, WritesEveryCharacterIntoTheNewFolder)
     // Each file holds its character rendered in the palette.
     for (int code : {65, 66, 120}) {
         const auto letter = font->CreateLetter(code, &palette);
-        const auto back = LoadLogoFromFile(folder + "A" + std::to_string(code) + ".tga");
+        const auto back = LoadLogoFromFile(folder + Format("A%.3d.tga", code));
         ASSERT_TRUE(back) << code;
         ASSERT_EQ(back->GetWidth(), letter->GetWidth());
         ASSERT_EQ(back->GetHeight(), letter->GetHeight());
