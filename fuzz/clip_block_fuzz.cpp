@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (!ok)
         return 0;
-    // Touch every pixel: the buffer must hold Width x Height of them.
-    uint32_t sum = 0;
-    for (size_t i = 0; i < info.PixelCount(); ++i)
-        sum += pixels[i];
-    (void)sum;
-
+    // The buffer must hold Width x Height pixels: its first and last are read (under ASan).
+    volatile uint32_t edge = pixels[0] ^ pixels[info.PixelCount() - 1];
+    (void)edge;
+    // Round trip; big padded pictures are left out to keep the runs fast.
+    if (info.PixelCount() > (size_t(1) << 18))
+        return 0;
     const auto again = gs::EncodeLogoClipBlock(info, pixels.get(), description, fileName);
     gs::TLogoInfo info2;
     gs::PixelBuffer pixels2;

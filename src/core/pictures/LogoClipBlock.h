@@ -22,7 +22,7 @@ std::vector<uint8_t> EncodeLogoClipBlock(const TLogoInfo& info, const uint32_t* 
 
 // A padded picture (declared pixel count shorter than the descriptor's) is refused beyond this
 // size, so that a few bytes claiming a huge picture cannot make us allocate gigabytes.
-inline constexpr size_t kMaxPaddedClipBytes = size_t(64) << 20;
+inline constexpr size_t kMaxPaddedClipBytes = size_t(16) << 20;
 
 // Reads a block that came from outside. The outputs start as an empty descriptor
 // (NewLogoInfo(0, 0)), no pixels and empty texts. Malformed sizes are tolerated as the producer of
