@@ -54,7 +54,7 @@ std::string FontPictureFolderPrefix(const TSaveFontPicturesDlgRec& rec)
 }
 
 std::vector<std::string> ExportFontPictures(const TMachineFont* font, const TSubPalette* palette,
-                                            const TSaveFontPicturesDlgRec& rec)
+                                            const TSaveFontPicturesDlgRec& rec, const FontPictureProgress& progress)
 {
     std::vector<std::string> written;
     if (!font || font->IsEmpty() || !palette)
@@ -84,19 +84,24 @@ std::vector<std::string> ExportFontPictures(const TMachineFont* font, const TSub
         if (!font->HasPictureData(code))
             continue;
         std::unique_ptr<TLogoLetter> letter = font->CreateLetter(code, palette);
-        if (!letter || letter->IsEmpty() || !letter->Pixels())
+        if (!letter || letter->IsEmpty() || !letter->Pixels()) {
+            if (progress)
+                progress(code);
             continue;
+        }
         const std::string name = Format("%s%.3d.%s", rec.Root_File_Name.c_str(), code, extension.c_str());
         const std::string alphaName =
             withAlpha ? Format("%s%.3d%s.%s", rec.Root_File_Name.c_str(), code, "_AssocAlpha", extension.c_str())
                       : std::string();
         const bool saved = SaveLogoToFile(*letter, savePrefix + name, alphaName.empty() ? alphaName : savePrefix + alphaName,
                                           nullptr, rec.Compression_Quality, format);
-        if (!saved)
-            continue;
-        written.push_back(prefix + name);
-        if (!alphaName.empty())
-            written.push_back(prefix + alphaName);
+        if (saved) {
+            written.push_back(prefix + name);
+            if (!alphaName.empty())
+                written.push_back(prefix + alphaName);
+        }
+        if (progress)
+            progress(code);
     }
     return written;
 }

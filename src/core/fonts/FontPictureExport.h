@@ -1,6 +1,7 @@
 #pragma once
 // "Save Font as Pictures": every character of a machine font that has character data written as
 // a picture file of its own, one file per code, into one folder.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,14 @@ int FontPictureFileFormat(int pictureFormat, std::string& extension);
 // folder name when that option is set, ending with a path separator unless it is empty.
 std::string FontPictureFolderPrefix(const TSaveFontPicturesDlgRec& rec);
 
+// Called after each character that had data (written or skipped), so a window can repaint.
+using FontPictureProgress = std::function<void(int code)>;
+
 // Writes the pictures and returns the files written, alpha files included, in the order written.
 // Nothing happens (an empty list) without a font, a palette or any character data. A failure while
 // writing ends the export at that character and propagates; files already written stay.
 std::vector<std::string> ExportFontPictures(const TMachineFont* font, const TSubPalette* palette,
-                                            const TSaveFontPicturesDlgRec& rec);
+                                            const TSaveFontPicturesDlgRec& rec,
+                                            const FontPictureProgress& progress = nullptr);
 
 } // namespace gs

@@ -126,7 +126,9 @@ TEST(FontPictureExport, WritesEveryCharacterIntoTheNewFolder)
     rec.Root_File_Name = "A";
     rec.Save_Alpha = true; // Targa holds alpha: no alpha files
 
-    const auto files = ExportFontPictures(font.get(), &palette, rec);
+    std::vector<int> reported;
+    const auto files = ExportFontPictures(font.get(), &palette, rec, [&](int code) { reported.push_back(code); });
+    EXPECT_EQ(reported, (std::vector<int>{65, 66, 120}));
     const std::string folder = (dir / "Out/Set1").string() + "/";
     EXPECT_EQ(files, (std::vector<std::string>{folder + "A065.tga", folder + "A066.tga", folder + "A120.tga"}));
     EXPECT_EQ(Names(dir / "Out/Set1"), (std::vector<std::string>{"A065.tga", "A066.tga", "A120.tga"}));
