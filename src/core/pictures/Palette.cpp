@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteOrder.h"
+#include "base/ComponentStream.h"
 #include "base/Exceptions.h"
 
 namespace gs {
@@ -73,236 +73,12 @@ void SetEntryColor(TSubPalette& sub, int entry, uint32_t color)
     p[1] = uint8_t(color >> 16); // blue
 }
 
-// --- The binary component stream, as far as a palette file needs it ---
-
-enum ValueType : uint8_t {
-    vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-    vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12, vaNil = 13,
-    vaCollection = 14, vaSingle = 15, vaCurrency = 16, vaDate = 17, vaWString = 18, vaInt64 = 19,
-    vaUTF8String = 20, vaDouble = 21,
-};
-
-constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
 constexpr const char* kClassName = "TMaxPalette";
 constexpr const char* kPropertyName = "Palette";
 constexpr const char* kPaletteName = "iNFiNiT! Palette";
 constexpr int kPaletteTag = 200;
-// Nesting of lists, collections and owned components a reader follows before it gives up.
-constexpr int kMaxDepth = 64;
-
-[[noreturn]] void BadStream() { throw EStreamError("Invalid stream format"); }
-[[noreturn]] void BadValue() { throw EStreamError("Invalid property value"); }
-
-class ComponentWriter {
-public:
-    explicit ComponentWriter(std::vector<uint8_t>& out) : out_(out) {}
-    void Byte(uint8_t b) { out_.push_back(b); }
-    void Bytes(const void* p, size_t n)
-    {
-        auto b = static_cast<const uint8_t*>(p);
-        out_.insert(out_.end(), b, b + n);
-    }
-    void ShortStr(const std::string& s)
-    {
-        Byte(uint8_t(s.size()));
-        Bytes(s.data(), s.size());
-    }
-    // The shortest integer form that holds the value.
-    void Integer(int32_t v)
-    {
-        uint8_t b[4];
-        if (v >= -128 && v <= 127) {
-            Byte(vaInt8);
-            Byte(uint8_t(int8_t(v)));
-        } else if (v >= -32768 && v <= 32767) {
-            Byte(vaInt16);
-            storeU16LE(b, uint16_t(int16_t(v)));
-            Bytes(b, 2);
-        } else {
-            Byte(vaInt32);
-            storeU32LE(b, uint32_t(v));
-            Bytes(b, 4);
-        }
-    }
-    void Text(const void* p, size_t n)
-    {
-        if (n <= 255) {
-            Byte(vaString);
-            Byte(uint8_t(n));
-        } else {
-            uint8_t b[4];
-            Byte(vaLString);
-            storeU32LE(b, uint32_t(n));
-            Bytes(b, 4);
-        }
-        Bytes(p, n);
-    }
-
-private:
-    std::vector<uint8_t>& out_;
-};
-
-class ComponentReader {
-public:
-    explicit ComponentReader(TStream& s) : s_(s) {}
-
-    void Need(int64_t n)
-    {
-        if (n < 0 || s_.Remaining() < n)
-            throw EStreamError("Stream read error");
-    }
-    uint8_t Byte()
-    {
-        uint8_t b;
-        Need(1);
-        s_.ReadBuffer(&b, 1);
-        return b;
-    }
-    uint8_t Peek()
-    {
-        uint8_t b = Byte();
-        s_.Seek(-1, SeekOrigin::Current);
-        return b;
-    }
-    void Skip(int64_t n)
-    {
-        Need(n);
-        s_.Seek(n, SeekOrigin::Current);
-    }
-    uint32_t U32()
-    {
-        uint8_t b[4];
-        Need(4);
-        s_.ReadBuffer(b, 4);
-        return loadU32LE(b);
-    }
-    std::string ShortStr()
-    {
-        const uint8_t n = Byte();
-        std::string s(n, '\0');
-        Need(n);
-        s_.ReadBuffer(s.data(), n);
-        return s;
-    }
-    bool EndOfList() { return Peek() == vaNull; }
-    void ListEnd()
-    {
-        if (Byte() != vaNull)
-            BadStream();
-    }
-
-    int32_t Integer()
-    {
-        uint8_t b[4];
-        switch (Byte()) {
-        case vaInt8: return int8_t(Byte());
-        case vaInt16: Need(2); s_.ReadBuffer(b, 2); return int16_t(loadU16LE(b));
-        case vaInt32: return int32_t(U32());
-        default: BadValue();
-        }
-    }
-
-    // A text value; single-byte texts only (wide texts never carry palette data).
-    std::vector<uint8_t> Text()
-    {
-        uint32_t n;
-        switch (Byte()) {
-        case vaString: n = Byte(); break;
-        case vaLString:
-        case vaUTF8String: n = U32(); break;
-        case vaWString: {
-            // Keep the position right for what follows; the contents are not used as data.
-            n = U32();
-            Skip(int64_t(n) * 2);
-            return {};
-        }
-        default: BadValue();
-        }
-        Need(n);
-        std::vector<uint8_t> bytes(n);
-        if (n)
-            s_.ReadBuffer(bytes.data(), n);
-        return bytes;
-    }
-
-    void SkipValue(int depth)
-    {
-        if (depth > kMaxDepth)
-            BadStream();
-        switch (Byte()) {
-        case vaNull: case vaFalse: case vaTrue: case vaNil: return;
-        case vaList:
-            while (!EndOfList())
-                SkipValue(depth + 1);
-            ListEnd();
-            return;
-        case vaInt8: Skip(1); return;
-        case vaInt16: Skip(2); return;
-        case vaInt32: case vaSingle: Skip(4); return;
-        case vaInt64: case vaCurrency: case vaDate: case vaDouble: Skip(8); return;
-        case vaExtended: Skip(10); return;
-        case vaString: case vaIdent: Skip(Byte()); return;
-        case vaBinary: case vaLString: case vaUTF8String: Skip(U32()); return;
-        case vaWString: Skip(int64_t(U32()) * 2); return;
-        case vaSet:
-            while (true) {
-                const uint8_t n = Byte();
-                if (n == 0)
-                    return;
-                Skip(n);
-            }
-        case vaCollection:
-            while (!EndOfList()) {
-                const uint8_t next = Peek();
-                if (next == vaInt8 || next == vaInt16 || next == vaInt32)
-                    SkipValue(depth + 1);
-                if (Byte() != vaList)
-                    BadStream();
-                while (!EndOfList())
-                    SkipProperty(depth + 1);
-                ListEnd();
-            }
-            ListEnd();
-            return;
-        default: BadValue();
-        }
-    }
-
-    void SkipProperty(int depth)
-    {
-        ShortStr();
-        SkipValue(depth);
-    }
-
-    // An optional filer-flags prefix before a component's class name.
-    void ComponentPrefix()
-    {
-        if ((Peek() & 0xF0) == 0xF0) {
-            const uint8_t flags = Byte() & 0x0F;
-            if (flags & 0x02) // child position
-                Integer();
-        }
-    }
-
-    // An owned component of some other kind: skipped whole.
-    void SkipComponent(int depth)
-    {
-        if (depth > kMaxDepth)
-            BadStream();
-        ComponentPrefix();
-        ShortStr();
-        ShortStr();
-        while (!EndOfList())
-            SkipProperty(depth + 1);
-        ListEnd();
-        while (!EndOfList())
-            SkipComponent(depth + 1);
-        ListEnd();
-    }
-
-private:
-    TStream& s_;
-};
+// A palette file is about 1 KB; other writers may add a little. Far larger input is not one.
+constexpr int64_t kMaxPaletteFile = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -431,56 +207,43 @@ void TMaxPalette::WriteToStream(TStream& stream) const
 {
     std::vector<uint8_t> out;
     out.reserve(1079);
-    ComponentWriter w(out);
-    w.Bytes(kSignature, 4);
-    w.ShortStr(kClassName);
-    w.ShortStr("");
-    w.ShortStr(kPropertyName);
-    w.Integer(kPaletteTag);
-    w.Text(kPaletteName, std::strlen(kPaletteName));
-    w.Text(subs_.data(), DataSize);
-    w.Integer(0); // no further texts
-    w.Byte(vaNull); // end of the properties
-    w.Byte(vaNull); // end of the owned components
+    TComponentWriter w(out);
+    w.WriteRootHeader(kClassName);
+    w.WritePropertyName(kPropertyName);
+    w.WriteInteger(kPaletteTag);
+    w.WriteString(kPaletteName);
+    w.WriteString(std::string(reinterpret_cast<const char*>(subs_.data()), DataSize));
+    w.WriteInteger(0); // no further texts
+    w.WriteListEnd();  // end of the properties
+    w.WriteListEnd();  // end of the owned components
     stream.WriteBuffer(out.data(), int64_t(out.size()));
 }
 
 void TMaxPalette::ReadFromStream(TStream& stream)
 {
-    ComponentReader r(stream);
-    char signature[4];
-    r.Need(4);
-    stream.ReadBuffer(signature, 4);
-    if (std::memcmp(signature, kSignature, 4) != 0)
-        BadStream();
-    r.ComponentPrefix();
-    r.ShortStr(); // class name
-    r.ShortStr(); // component name
-    std::vector<uint8_t> data;
+    const std::vector<uint8_t> bytes = ReadRestOfStream(stream, kMaxPaletteFile);
+    TComponentReader r(bytes);
+    r.ReadRootHeader();
+    std::string data;
     bool found = false;
-    while (!r.EndOfList()) {
-        const std::string name = r.ShortStr();
-        if (name != kPropertyName) {
-            r.SkipValue(0);
-            continue;
-        }
-        r.Integer(); // tag, not used
-        r.Text();    // palette name, not used
-        data = r.Text();
+    r.ReadProperties([&](const std::string& name) {
+        if (name != kPropertyName)
+            return false;
+        r.ReadInteger(); // tag, not used
+        r.ReadString();  // palette name, not used
+        data = r.ReadString();
         if (data.size() != DataSize)
             throw Exception("Invalid Palette Size");
-        const int32_t extra = r.Integer();
+        const int32_t extra = r.ReadInteger();
         for (int32_t i = 0; i < extra; ++i)
-            r.Text();
+            r.ReadString();
         found = true;
-    }
-    r.ListEnd();
-    while (!r.EndOfList())
-        r.SkipComponent(0);
-    r.ListEnd();
-    if (!found)
+        return true;
+    });
+    r.SkipComponents();
+    if (!found) // no palette data at all
         throw Exception("Invalid Palette Size");
-    SetData(data);
+    SetData(std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
 }
 
 void TMaxPalette::LoadFromFile(const std::filesystem::path& path)

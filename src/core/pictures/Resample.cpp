@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "base/Exceptions.h"
+#include "pictures/LogoOps.h"
+#include "pictures/PixelKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,88 +18,11 @@ namespace {
 
 constexpr int kMaxLogoSide = 65535;
 
-// --- Picture helpers this file needs (same rules as the picture model's) ---
-
-bool HasAlphaOrKey(const TLogoInfo& info) { return info.GlobalAlpha != 255 || info.UseColorKey; }
-
-// The colour key as a pixel with its alpha byte cleared.
+// The colour key (0x00BBGGRR) as a pixel with its alpha byte cleared.
 uint32_t KeyPixel(uint32_t colorKey)
 {
     const uint32_t r = colorKey & 0xFF, g = (colorKey >> 8) & 0xFF, b = (colorKey >> 16) & 0xFF;
     return r << 24 | g << 16 | b << 8;
-}
-
-void ClearKeyed(uint32_t* p, size_t count, uint32_t colorKey)
-{
-    const uint32_t key = KeyPixel(colorKey);
-    for (size_t i = 0; i < count; ++i)
-        if ((p[i] & 0xFFFFFF00u) == key)
-            p[i] = 0;
-}
-
-void Normalize(TLogoInfo& info, uint32_t* p)
-{
-    if (info.Format == fmRGBA && info.GlobalAlpha == 255 && !info.UseColorKey)
-        return;
-    const size_t count = size_t(info.Width) * info.Height;
-    if (p && count) {
-        if (info.UseColorKey)
-            ClearKeyed(p, count, info.ColorKey);
-        if (info.Format == fmTGA) {
-            for (size_t i = 0; i < count; ++i) {
-                const uint32_t v = p[i], a = v & 0xFF;
-                if (a == 0)
-                    p[i] = 0;
-                else if (a != 255)
-                    p[i] = ((v >> 24) * a >> 8) << 24 | (((v >> 16) & 0xFF) * a >> 8) << 16 |
-                           (((v >> 8) & 0xFF) * a >> 8) << 8 | a;
-            }
-        }
-        if (info.GlobalAlpha != 255) {
-            const uint32_t f = info.GlobalAlpha;
-            for (size_t i = 0; i < count; ++i) {
-                const uint32_t v = p[i];
-                p[i] = ((v >> 24) * f >> 8) << 24 | (((v >> 16) & 0xFF) * f >> 8) << 16 |
-                       (((v >> 8) & 0xFF) * f >> 8) << 8 | ((v & 0xFF) * f >> 8);
-            }
-        }
-    }
-    info.Format = fmRGBA;
-    info.GlobalAlpha = 255;
-    info.UseColorKey = 0;
-}
-
-// A copy with GlobalAlpha and the colour key applied, keeping the alpha convention.
-void ApplyAlphaAndKey(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, PixelBuffer& outPixels)
-{
-    outInfo = info;
-    if (outInfo.Format == fmBitmap)
-        outInfo.Format = fmTGA;
-    outInfo.UseColorKey = 0;
-    outPixels.reset();
-    if (info.IsEmpty() || !pixels) {
-        outInfo.Width = outInfo.Height = 0;
-        return;
-    }
-    const size_t count = size_t(info.Width) * info.Height;
-    outPixels = AllocPixels(count);
-    std::memcpy(outPixels.get(), pixels, count * 4);
-    uint32_t* p = outPixels.get();
-    if (info.Format == fmRGBA) {
-        outInfo = info;
-        Normalize(outInfo, p);
-        return;
-    }
-    if (info.UseColorKey)
-        ClearKeyed(p, count, info.ColorKey);
-    if (info.GlobalAlpha != 255) {
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t a = p[i] & 0xFF;
-            if (a)
-                p[i] = (p[i] & 0xFFFFFF00u) | (a * info.GlobalAlpha >> 8);
-        }
-        outInfo.GlobalAlpha = 255;
-    }
 }
 
 void CheckSize(int width, int height)
@@ -492,7 +417,7 @@ bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, i
     if (info.UseColorKey) {
         keyed = AllocPixels(count);
         std::memcpy(keyed.get(), pixels, count * 4);
-        ClearKeyed(keyed.get(), count, info.ColorKey);
+        ClearKeyedPels(keyed.get(), KeyPixel(info.ColorKey), std::ptrdiff_t(count));
         src = keyed.get();
     }
 
@@ -547,7 +472,7 @@ void FitLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, 
         const LogoResampleFilter filter = small ? rfLanczos : rfTriangle;
         ResampleLogo(srcInfo, src, fw, fh, filter, filter, outInfo, outPixels);
     }
-    Normalize(outInfo, outPixels.get());
+    NormalizeLogo(outInfo, outPixels.get());
 }
 
 } // namespace gs
