@@ -235,6 +235,21 @@ void TMachineFont::SetCharPicture(const TLogoInfo& info, const uint32_t* pixels,
             throw Exception(Format("The picture is too large for a character: %d x %d", w, h));
     }
 
+    // The picture is copied before anything is deleted: the caller's pixels may be the very
+    // picture this code holds now. Built before the font changes, so a failed allocation leaves
+    // the font as it was.
+    TLogoInfo copyInfo;
+    PixelBuffer copy;
+    CopyLogoImage(info, pixels, copyInfo, copy);
+    TExtRecord record;
+    if (code < kMachineFontChars) {
+        NormalizeLogo(copyInfo, copy.get());
+        record.Block = TByteBlock(size_t(blockLength));
+        std::memset(record.Block.data(), 0, record.Block.size());
+        std::memcpy(record.Block.data(), copy.get(), info.PixelCount() * 4);
+        copy.reset();
+    }
+
     FreeThumbnail(code);
     const TGuid rememberedSample = SampleGuid;
     const TGuid rememberedChar = CharGuids[size_t(code)];
@@ -242,25 +257,14 @@ void TMachineFont::SetCharPicture(const TLogoInfo& info, const uint32_t* pixels,
         return;
 
     if (code >= kMachineFontChars) {
-        TLogo& extra = ExtraPicture(code);
-        extra.SetImage(info, pixels);
+        copyInfo = info;
+        ExtraPicture(code).ExchangeImage(copyInfo, copy);
         CharGuids[size_t(code)] = TGuid::New();
         if (!fileName.empty())
             FileNames[size_t(code)] = fileName;
         return;
     }
 
-    // Everything is built before the font changes, so a failed allocation leaves it as it was.
-    TExtRecord record;
-    record.Block = TByteBlock(size_t(blockLength));
-    std::memset(record.Block.data(), 0, record.Block.size());
-    {
-        TLogoInfo normal = info;
-        PixelBuffer copy = AllocPixels(info.PixelCount());
-        std::memcpy(copy.get(), pixels, info.PixelCount() * 4);
-        NormalizeLogo(normal, copy.get());
-        std::memcpy(record.Block.data(), copy.get(), info.PixelCount() * 4);
-    }
     storeU32BE(record.Header.data(), uint32_t(kExtHeaderSize + blockLength));
     record.Header[4] = info.MixModeDisabled ? 0x80 : 0x00;
     storeU16BE(record.Header.data() + 8, uint16_t(w + 1));

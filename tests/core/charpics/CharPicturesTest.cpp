@@ -182,6 +182,25 @@ TEST(CharPictures, ExtraPicturesAreStoredAsPicturesAndNeverSampleCharacters)
     EXPECT_EQ(LetterPixels(*loaded), pixels);
 }
 
+TEST(CharPictures, StoringACharactersOwnPixelsOverItKeepsThePicture)
+{
+    TMachineFont font;
+    font.NewFont(1);
+    const auto pixels = MakePixels(6, 3);
+    for (int code : {65, 200}) {
+        font.SetCharPicture(NewLogoInfo(6, 3), pixels.data(), false, "", code);
+        const uint32_t* own = code < kMachineFontChars ? reinterpret_cast<const uint32_t*>(font.GetCharData(code))
+                                                      : font.ExtraPicture(code).Pixels();
+        ASSERT_TRUE(own);
+        font.SetCharPicture(NewLogoInfo(6, 3), own, false, "", code);
+        auto letter = code < kMachineFontChars ? font.CreateLetter(code, nullptr) : nullptr;
+        const uint32_t* now = letter ? letter->Pixels() : font.ExtraPicture(code).Pixels();
+        ASSERT_TRUE(now);
+        EXPECT_EQ(std::vector<uint32_t>(now, now + 18), pixels) << code;
+    }
+    EXPECT_EQ(font.Header().TotalSize, font.FileSize());
+}
+
 TEST(CharPictures, SampleCharacterOrderAndMarking)
 {
     TMachineFont font;
