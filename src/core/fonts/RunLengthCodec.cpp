@@ -2,19 +2,15 @@
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 namespace gs {
 
 namespace {
 
-inline uint32_t wordAt(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
 constexpr uint32_t kOpMask = 3;
 constexpr uint32_t kOpSkip = 0;
 constexpr uint32_t kOpFill = 1;
-constexpr uint32_t kOpBlend = 2;
 constexpr uint32_t kOpEndOfRow = 3;
 constexpr uint32_t kOverlap = 0x80000000u;
 
@@ -28,7 +24,7 @@ bool MeasureRunLength(const uint8_t* data, size_t size, TRunLengthExtent& extent
     bool overlap = false, rowHasRuns = false;
     const size_t words = size / 4;
     for (size_t i = 0; i < words; ++i) {
-        const uint32_t w = wordAt(data + i * 4);
+        const uint32_t w = loadU32BE(data + i * 4);
         if (w == 0) {
             if (rowHasRuns)
                 ++height;
@@ -81,7 +77,7 @@ void DecodeRunLength(const uint8_t* data, size_t size, uint32_t* dest, int maxRo
     bool overlap = false;
     const size_t words = size / 4;
     for (size_t i = 0; i < words; ++i) {
-        const uint32_t w = wordAt(data + i * 4);
+        const uint32_t w = loadU32BE(data + i * 4);
         if (w == 0)
             return;
         const uint32_t op = w & kOpMask;
@@ -110,7 +106,7 @@ void DecodeRunLength(const uint8_t* data, size_t size, uint32_t* dest, int maxRo
             const uint32_t pixel = a | b << 8 | g << 16 | r << 24;
             for (uint32_t k = 0; k < n; ++k)
                 pos[k] = pixel;
-        } else { // blend
+        } else { // blend (operation 2)
             const uint32_t keep = 255 - a;
             for (uint32_t k = 0; k < n; ++k) {
                 const uint32_t d = pos[k];
