@@ -4,11 +4,25 @@
 #include <cstdlib>
 #include <span>
 
+#include "base/ComponentStream.h"
 #include "base/Exceptions.h"
 #include "lyric/LyricSettings.h"
 
+// Walks any component stream, skipping every value: the skipper must stay bounded too.
+static void SkipAll(std::span<const uint8_t> bytes)
+{
+    try {
+        gs::TComponentReader r(bytes);
+        r.ReadRootHeader();
+        r.ReadProperties([](const std::string&) { return false; });
+        r.SkipComponents();
+    } catch (const gs::Exception&) {
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    SkipAll(std::span<const uint8_t>(data, size));
     gs::TLyricSettings s;
     const gs::TLyricSettings before = s;
     try {

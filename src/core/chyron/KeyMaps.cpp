@@ -229,6 +229,14 @@ void LoadStartupKeyboardMap(TMaxKbdSW& map, const std::filesystem::path& configD
     map.Clear();
 }
 
+void LoadAndKeepKeyboardMap(TMaxKbdSW& map, const std::filesystem::path& file,
+                            const std::filesystem::path& configDir)
+{
+    map.LoadMapFile(file);
+    std::filesystem::create_directories(configDir);
+    map.SaveMapFile(DefaultKeyboardMapFile(configDir));
+}
+
 TMaxKbdSW& KeySwapMap()
 {
     static TMaxKbdSW map;

@@ -82,6 +82,12 @@ std::filesystem::path DefaultKeyboardMapFile(const std::filesystem::path& config
 // file leaves the map empty, silently.
 void LoadStartupKeyboardMap(TMaxKbdSW& map, const std::filesystem::path& configDir);
 
+// "Load Map": reads the chosen file into the map, then keeps a copy of it as "Cust_Kbd.map" in
+// the config folder (created when missing) so that it is loaded again at the next start. A file
+// that cannot be read leaves the map and "Cust_Kbd.map" as they were.
+void LoadAndKeepKeyboardMap(TMaxKbdSW& map, const std::filesystem::path& file,
+                            const std::filesystem::path& configDir);
+
 // The process-wide keyboard and swap map. InitKeyboardMaps does the start-up work: the swap map
 // from the config folder, the keyboard from the built-in table without it.
 TMaxKbdSW& KeySwapMap();

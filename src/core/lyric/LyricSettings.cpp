@@ -36,6 +36,25 @@ TLyricSettings& LyricSettings()
     return working;
 }
 
+void LoadWorkingLyricSettings()
+{
+    try {
+        if (std::filesystem::exists(DefaultLyricSettingsFile()))
+            LyricSettings().LoadFromDefaultFile();
+    } catch (...) {
+        // A missing or broken default file leaves the defaults.
+    }
+}
+
+void SaveWorkingLyricSettings()
+{
+    try {
+        LyricSettings().SaveToDefaultFile();
+    } catch (...) {
+        // Nothing to report at the end of a run; the old file stays as it was.
+    }
+}
+
 TLyricSettings::TLyricSettings() : formatString_(DefaultPicturesFolderFormat()) {}
 
 TLyricSettings::TLyricSettings(const TLyricSettings& other)
@@ -107,14 +126,14 @@ void TLyricSettings::SetSave_Only_RGBChars(bool value) { SetInBracket(*this, sav
 
 void TLyricSettings::Assign(const TLyricSettings& source)
 {
-    if (&source == this)
-        return;
     BeginUpdate();
-    formatString_ = source.formatString_;
-    fileFormat_ = source.fileFormat_;
-    compression_ = source.compression_;
-    extAttributes_ = source.extAttributes_;
-    saveOnlyRGB_ = source.saveOnlyRGB_;
+    if (&source != this) {
+        formatString_ = source.formatString_;
+        fileFormat_ = source.fileFormat_;
+        compression_ = source.compression_;
+        extAttributes_ = source.extAttributes_;
+        saveOnlyRGB_ = source.saveOnlyRGB_;
+    }
     EndUpdate();
 }
 

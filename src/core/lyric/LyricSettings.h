@@ -89,4 +89,9 @@ std::filesystem::path DefaultLyricSettingsFile();
 const TLyricSettings& DefaultLyricSettings();
 TLyricSettings& LyricSettings();
 
+// Start of the program and its end: the working settings from and to "default.lfs"; every
+// failure is swallowed (the settings then keep their values).
+void LoadWorkingLyricSettings();
+void SaveWorkingLyricSettings();
+
 } // namespace gs

@@ -178,6 +178,18 @@ TEST(MaxKbdSW, FilesAssignAndStartUp)
     EXPECT_TRUE(startup.Pairs().empty());
     EXPECT_TRUE(startup.Text().empty());
 
+    // "Load Map" keeps the exact bytes of the chosen file in the config folder; a file that
+    // cannot be read changes neither the map nor the kept copy.
+    TMaxKbdSW chosen;
+    const std::string other("7 8 x\n\0junk\n", 12);
+    test::WriteFile(dir / "other.map", Bytes(other));
+    LoadAndKeepKeyboardMap(chosen, dir / "other.map", dir / "cfg");
+    EXPECT_EQ(test::ReadFile(dir / "cfg" / "Cust_Kbd.map"), Bytes(other));
+    EXPECT_EQ(chosen.Pairs(), (std::vector<TMaxKbdPair>{{7, 8}}));
+    EXPECT_ANY_THROW(LoadAndKeepKeyboardMap(chosen, dir / "gone.map", dir / "cfg"));
+    EXPECT_EQ(chosen.Text(), other);
+    EXPECT_EQ(test::ReadFile(dir / "cfg" / "Cust_Kbd.map"), Bytes(other));
+
     // The process-wide objects.
     InitKeyboardMaps(dir.path());
     EXPECT_EQ(KeySwapMap().Pairs().size(), 1u);

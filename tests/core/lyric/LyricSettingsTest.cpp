@@ -275,6 +275,18 @@ TEST(LyricSettings, DefaultFilesLiveInTheConfigAndDataFolders)
     t.LoadFromDefaultFile();
     EXPECT_EQ(t.Pictures_Compression(), 50);
 
+    // The working settings at start and end of a run: failures are swallowed.
+    LoadWorkingLyricSettings();
+    EXPECT_EQ(LyricSettings().Pictures_Compression(), 50);
+    test::WriteFile(dir / "cfg" / "default.lfs", {'j', 'u', 'n', 'k'});
+    EXPECT_NO_THROW(LoadWorkingLyricSettings());
+    EXPECT_EQ(LyricSettings().Pictures_Compression(), 50);
+    LyricSettings().SetPictures_Compression(7);
+    SaveWorkingLyricSettings();
+    t.LoadFromDefaultFile();
+    EXPECT_EQ(t.Pictures_Compression(), 7);
+    LyricSettings().Assign(DefaultLyricSettings());
+
     if (oldConfig.empty()) unsetenv("GLYPHSMITH_CONFIG_DIR"); else setenv("GLYPHSMITH_CONFIG_DIR", oldConfig.c_str(), 1);
     if (oldData.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", oldData.c_str(), 1);
     if (oldHome.empty()) unsetenv("HOME"); else setenv("HOME", oldHome.c_str(), 1);
