@@ -19,6 +19,8 @@
 
 namespace gs {
 
+class TStreamBlockReader;
+
 constexpr int kMachineFontChars = 192;  // codes stored in a .fnt file
 constexpr int kFontCodes = 256;         // codes a font knows in memory
 constexpr int kExtraPictures = kFontCodes - kMachineFontChars;
@@ -194,8 +196,8 @@ public:
     std::unique_ptr<TLogo>& Thumbnail(int code) { return thumbnails_[size_t(code)]; }
 
 private:
-    void ReadSpecialRecords(TStream& stream);
-    void ReadExtendedArea(TStream& stream);
+    void ReadSpecialRecords(TStreamBlockReader& in);
+    void ReadExtendedArea(TStreamBlockReader& in);
     void ComputeCharSizes();
     void FixHeaderMetrics();
     std::string NameFromHeaders() const;
