@@ -140,12 +140,13 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class TCharGridCanvas;
 
     void Relayout();
-    void PaintCell(QImage& image, int code, bool hasFocus) const;
+    void PaintCell(QImage& image, int code, bool hasFocus, int sampleChar) const;
     void PaintCanvas(QPainter& painter, const QRect& area);
     QRect ContentCellRect(int code) const; // in canvas coordinates
     int ContentCodeAt(const QPoint& pos) const;
@@ -176,6 +177,7 @@ private:
     bool leftButtonDown_ = false;
     QPoint dragStart_;
     int columns_ = kMinGridColumns;
+    int relayoutDepth_ = 0;
 };
 
 } // namespace gs
