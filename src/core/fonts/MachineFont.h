@@ -14,6 +14,7 @@
 #include "base/Guid.h"
 #include "base/Stream.h"
 #include "fonts/ByteBlock.h"
+#include "pictures/Bitmaps.h"
 #include "pictures/LogoTypes.h"
 #include "pictures/PaletteTypes.h"
 
@@ -193,7 +194,54 @@ public:
     const TExtRecord& ExtRecord(int code) const { return ext_[size_t(code)]; }
     TLogo& ExtraPicture(int code) { return *extra_[size_t(code - kMachineFontChars)]; }
     const TLogo& ExtraPicture(int code) const { return *extra_[size_t(code - kMachineFontChars)]; }
-    std::unique_ptr<TLogo>& Thumbnail(int code) { return thumbnails_[size_t(code)]; }
+    std::unique_ptr<TThumbnail>& Thumbnail(int code) { return thumbnails_[size_t(code)]; }
+
+    // ==== character pictures (MachineFontPictures.cpp) ====
+    // The sample character: the character stamped with SampleGuid, else the first with picture
+    // data in the order A-Z, a-z, 33-191, 0-32; false with code -1 when there is none.
+    bool FindSampleChar(int& code) const;
+    // Stamps the character and SampleGuid with one new GUID.
+    void MarkSampleChar(int code);
+    // The cached picture of the character fitted into the thumbnail box, or nullptr.
+    TThumbnail* GetThumbnail(int code, bool quality);
+    // The character as a new normalised picture, or nullptr unless HasPicture. Run-length
+    // characters are decoded with the palette (left transparent without one).
+    std::unique_ptr<TLogoLetter> CreateLetter(int code, const TSubPalette* palette) const;
+    // Composes the character with its top-left corner at (left, top) of a normalised picture.
+    void DrawChar(int code, const TSubPalette* palette, int top, int left, uint32_t* target,
+                  const TLogoInfo& targetInfo) const;
+    // Stores a picture as the character of code (0-255), always as an extended RGB record.
+    void SetCharPicture(const TLogoInfo& info, const uint32_t* pixels, bool keepIdentity,
+                        const std::string& fileName, int code);
+    // SetCharPicture with a clip's descriptor and pixels, when it holds a picture.
+    template <class Clip>
+    void SetCharPictureFromClip(const Clip& clip, int code, bool keepIdentity, const std::string& fileName)
+    {
+        if (!clip.IsEmpty())
+            SetCharPicture(clip.Info, ClipPixels(clip.Pixels), keepIdentity, fileName, code);
+    }
+    // A 100 x 100 picture of the sample character over the transparency chessboard; true, also
+    // when there is no sample character. Without a palette the default one is used.
+    bool MakeLargeThumbnail(const TSubPalette* palette, std::unique_ptr<Bitmap24>& bitmap) const;
+    // Makes the first character whose large thumbnail equals the bitmap the sample character.
+    void MatchLargeThumbnail(const Bitmap24& bitmap);
+    // The format number when it is one of the six writable picture formats; raises otherwise.
+    static int CheckPictureFormat(int format);
+    // Writes the character's picture to a picture file; true only when a file was written.
+    bool SaveCharPicture(int code, const std::string& pictureName, int compression, int format,
+                         const std::string& alphaFileName, const std::string& fileName,
+                         const TSubPalette* palette, bool rgbOnly) const;
+
+private:
+    static const uint32_t* ClipPixels(const uint32_t* pixels) { return pixels; }
+    static const uint32_t* ClipPixels(const PixelBuffer& pixels) { return pixels.get(); }
+    // The bytes of the character's picture data and how many of them the font holds.
+    std::span<const uint8_t> CharDataSpan(int code) const;
+    // The character's width x height pixels: RGBA data copied, run-length data decoded.
+    PixelBuffer CharPixels(int code, const TSubPalette* palette) const;
+    void DrawLargeThumbnail(int code, const TSubPalette& palette, Bitmap24& bitmap) const;
+    friend class TMF_BackLoader; // reads a font section by section
+    // ==== end of character pictures ====
 
 private:
     void ReadSpecialRecords(TStreamBlockReader& in);
@@ -217,7 +265,7 @@ private:
     TByteBlock sample_;
     std::array<TCharDirEntry, kMachineFontChars> dir_{};
     std::array<TExtRecord, kMachineFontChars> ext_;
-    std::array<std::unique_ptr<TLogo>, kFontCodes> thumbnails_;
+    std::array<std::unique_ptr<TThumbnail>, kFontCodes> thumbnails_;
     std::array<uint16_t, 5> sampleHeader_{};
     std::array<std::unique_ptr<TLogo>, kExtraPictures> extra_;
 };
