@@ -182,6 +182,8 @@ public:
     // ---- read access to the blocks ----
     const std::array<uint8_t, kFileHeaderSize>& FileHeaderBlock() const { return fileHeader_; }
     const TFontHeader& Header() const { return header_; }
+    // For the header's names, heights and carried values; the sizes are kept by the operations
+    // that add or remove bytes, and a caller must not change them.
     TFontHeader& MutableHeader() { return header_; }
     const std::array<TCharDirEntry, kMachineFontChars>& Directory() const { return dir_; }
     const TByteBlock& EncodedData() const { return encoded_; }
