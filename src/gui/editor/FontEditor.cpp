@@ -260,12 +260,11 @@ TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(n
         return true;
     });
     grid_->SetSampleCharProvider([this]() -> int {
-        if (!font_ || font_->SampleGuid.IsNull())
-            return -1;
-        for (int code = 0; code < kMachineFontChars; ++code)
-            if (font_->CharGuids[size_t(code)] == font_->SampleGuid && font_->HasPictureData(code))
-                return code;
-        return -1;
+        int code = -1;
+        return font_ && font_->FindSampleChar(code) ? code : -1;
+    });
+    grid_->SetThumbnailProvider([this](int code) -> const TLogo* {
+        return font_ ? font_->GetThumbnail(code, true) : nullptr;
     });
     grid_->SetLogoClipboardTest([] { return false; });
     setCentralWidget(grid_);
@@ -1028,9 +1027,7 @@ void TfmFontEditor::SetAsSampleChar()
     if (font_->SampleGuid.IsNull() || font_->SampleGuid != font_->CharGuids[size_t(cur)])
         Modified = true;
     const int sample = grid_->RememberSample();
-    const TGuid guid = TGuid::New();
-    font_->SampleGuid = guid;
-    font_->CharGuids[size_t(cur)] = guid;
+    font_->MarkSampleChar(cur);
     grid_->RestoreSample(sample);
     UpdateStatus();
 }
@@ -1152,6 +1149,8 @@ QString TfmFontEditor::StatusText(int panel) const
 
 void TfmFontEditor::UpdateStatus()
 {
+    if (!panels_[0])
+        return; // the grid may ask before the status bar exists
     const int code = grid_->CurrentChar();
     QString text;
     if (code >= 0 && code < kMachineFontChars && font_) {

@@ -1,14 +1,9 @@
 #include "editor/FontPreviewLoader.h"
 
-#include "base/Exceptions.h"
-#include "base/Stream.h"
-#include "fonts/MachineFont.h"
-#include "fonts/MachineFontStreams.h"
+#include "fonts/BackLoader.h"
+#include "pictures/Bitmaps.h"
 
-#include <atomic>
-#include <filesystem>
 #include <mutex>
-#include <thread>
 
 namespace gs::gui {
 
@@ -20,104 +15,88 @@ PreviewLoaderFactory& Factory()
     return factory;
 }
 
-// Grey sample picture: h1 x h2 bytes, the top three bits of each the grey level.
-QImage SampleImage(const TMachineFont& font)
+// Converts a 24-bit bitmap (rows of B, G, R) to an image.
+QImage ToImage(const Bitmap24& bitmap)
 {
-    const auto& block = font.SampleBlock();
-    if (block.size() < size_t(kSampleHeaderSize))
+    if (bitmap.IsEmpty())
         return {};
-    const uint8_t* b = block.data();
-    const int w = (b[2] << 8) | b[3];
-    const int h = (b[4] << 8) | b[5];
-    if (w <= 0 || h <= 0 || size_t(kSampleHeaderSize) + size_t(w) * size_t(h) > block.size())
-        return {};
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int level = b[kSampleHeaderSize + size_t(y) * w + x] >> 5;
-            const int g = level * 255 / 7;
-            line[x] = qRgb(g, g, g);
-        }
-    }
-    return image;
+    return QImage(bitmap.Data().data(), bitmap.Width(), bitmap.Height(), qsizetype(bitmap.Stride()),
+                  QImage::Format_BGR888)
+        .copy();
 }
 
-class TPlainPreviewLoader final : public IFontPreviewLoader {
-public:
-    ~TPlainPreviewLoader() override { Reset(); }
+// A character picture over the transparency chessboard, as the preview shows it.
+QImage PictureImage(const TLogo& logo)
+{
+    if (logo.IsEmpty())
+        return {};
+    Bitmap24 bitmap(logo.GetWidth(), logo.GetHeight());
+    DrawChessboard(&bitmap, bitmap.BoundsRect(), 0, 0);
+    DrawLogoAt(&bitmap, logo.Info(), logo.Pixels(), 0, 0);
+    return ToImage(bitmap);
+}
 
-    void Open(const std::string& fileName, int, int, const TSubPalette&, uint8_t) override
+// The background reader of thumbnail machine fonts behind the dialog's interface.
+class TTNPreviewLoader final : public IFontPreviewLoader {
+public:
+    void Open(const std::string& fileName, int maxWidth, int maxHeight, const TSubPalette& palette,
+              uint8_t quality) override
     {
-        Reset();
-        {
-            std::lock_guard lock(mutex_);
-            state_ = TFontPreviewState{};
-            state_.loading = true;
-        }
-        stop_ = false;
-        thread_ = std::thread([this, fileName] { Load(fileName); });
+        pictures_ = {};
+        present_ = {};
+        font_.Open(fileName, maxWidth, maxHeight, &palette, quality);
     }
 
     void Reset() override
     {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        std::lock_guard lock(mutex_);
-        state_ = TFontPreviewState{};
+        font_.Reset();
+        pictures_ = {};
+        present_ = {};
     }
 
     void CopyState(TFontPreviewState& state) override
     {
-        std::lock_guard lock(mutex_);
-        state = state_;
+        font_.Lock();
+        state.finished = font_.Finished;
+        state.loading = font_.Loading;
+        state.totalBytes = font_.TotalBytes();
+        state.loadedBytes = font_.LoadedBytes();
+        state.fileHeaderName = font_.FileHeaderName();
+        state.effectName = font_.EffectName();
+        state.statusText = font_.StatusText();
+        state.noSample = font_.NoSample();
+        if (font_.SampleReady()) {
+            if (sample_.isNull())
+                if (auto bitmap = font_.SamplePicture())
+                    sample_ = ToImage(*bitmap);
+        } else {
+            sample_ = QImage();
+        }
+        state.sample = sample_;
+        if (font_.PicturesChanged.exchange(false)) {
+            std::lock_guard lock(font_.Pictures().Mutex);
+            for (size_t i = 0; i < pictures_.size(); ++i) {
+                const auto& slot = font_.Pictures().Slots[i];
+                if (!slot)
+                    pictures_[i] = QImage();
+                else if (pictures_[i].isNull())
+                    pictures_[i] = PictureImage(*slot);
+            }
+        }
+        if (font_.PresenceChanged.exchange(false)) {
+            std::lock_guard lock(font_.Presence().Mutex);
+            present_ = font_.Presence().Slots;
+        }
+        font_.Unlock();
+        state.pictures = pictures_;
+        state.present = present_;
     }
 
 private:
-    void Finish(int status)
-    {
-        std::lock_guard lock(mutex_);
-        state_.statusText = PreviewStatusText(status);
-        state_.loading = false;
-        state_.finished = true;
-    }
-
-    void Load(const std::string& fileName)
-    {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(fileName, ec))
-            return Finish(2);
-        try {
-            TFileStream stream(fileName, FileMode::OpenRead);
-            {
-                std::lock_guard lock(mutex_);
-                state_.totalBytes = stream.Size();
-            }
-            if (!IsMachineFontStream(stream))
-                return Finish(1);
-            TMachineFont font;
-            font.LoadFromStream(stream);
-            if (stop_)
-                return Finish(0);
-            std::lock_guard lock(mutex_);
-            state_.fileHeaderName = font.FileHeaderName();
-            state_.effectName = font.EffectName();
-            state_.noSample = font.Header().SamplePresent == 0;
-            state_.sample = SampleImage(font);
-            for (int code = 0; code < kMachineFontChars; ++code)
-                state_.present[size_t(code)] = (font.GetCharInfo(code).Flags & cfDefined) != 0;
-            state_.loadedBytes = state_.totalBytes;
-        } catch (const std::exception&) {
-            return Finish(8);
-        }
-        Finish(0);
-    }
-
-    std::mutex mutex_;
-    TFontPreviewState state_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    TTNMachineFont font_;
+    QImage sample_;
+    std::array<QImage, 192> pictures_{};
+    std::array<bool, 192> present_{};
 };
 
 } // namespace
@@ -143,7 +122,7 @@ std::unique_ptr<IFontPreviewLoader> CreatePreviewLoader()
 {
     if (Factory())
         return Factory()();
-    return std::make_unique<TPlainPreviewLoader>();
+    return std::make_unique<TTNPreviewLoader>();
 }
 
 void SetPreviewLoaderFactory(PreviewLoaderFactory factory) { Factory() = std::move(factory); }

@@ -43,9 +43,8 @@ public:
 
 using PreviewLoaderFactory = std::function<std::unique_ptr<IFontPreviewLoader>()>;
 
-// The reader the dialog uses. Without an installed factory a plain reader stands in: it reads the
-// font whole on a thread and reports its names, size, sample, defined characters and status, but
-// no character pictures.
+// The reader the dialog uses: the thumbnail machine font and its background loader, unless a
+// factory is installed (tests install their own).
 std::unique_ptr<IFontPreviewLoader> CreatePreviewLoader();
 void SetPreviewLoaderFactory(PreviewLoaderFactory factory);
 
