@@ -1,0 +1,203 @@
+// Reading a machine font file into a TMachineFont. Every length is checked against what the
+// stream still holds before anything is allocated, and every block is read straight into the
+// buffer that keeps it.
+#include <algorithm>
+#include <cstring>
+
+#include "base/ByteOrder.h"
+#include "base/Exceptions.h"
+#include "fonts/MachineFont.h"
+#include "fonts/MachineFontStreams.h"
+#include "fonts/RunLengthCodec.h"
+
+namespace gs {
+
+bool TMachineFont::LoadFromStream(TStream& stream)
+{
+    Clear();
+    try {
+        const int64_t size = stream.Size();
+        if (size == 0)
+            return false;
+        if (size < kMachineFontFixedSize)
+            throw Exception("Invalid File Size");
+
+        ReadStreamBlock(&stream, fileHeader_.data(), kFileHeaderSize, "");
+
+        uint8_t headerBytes[kFontHeaderSize];
+        ReadStreamBlock(&stream, headerBytes, kFontHeaderSize, "Font Header");
+        UnpackFontHeader(headerBytes, header_);
+
+        // The whole directory in one read when it is there; otherwise entry by entry, so the
+        // message names the entry where the stream ends.
+        uint8_t dirBytes[kMachineFontChars * kDirEntrySize];
+        if (stream.Size() - stream.Position() >= int64_t(sizeof dirBytes)) {
+            ReadStreamBlock(&stream, dirBytes, sizeof dirBytes, "Char Directory");
+        } else {
+            for (int code = 0; code < kMachineFontChars; ++code)
+                ReadStreamBlock(&stream, dirBytes + code * kDirEntrySize, kDirEntrySize,
+                                Format("Char Directory - #%d", code));
+        }
+        for (int code = 0; code < kMachineFontChars; ++code)
+            UnpackDirEntry(dirBytes + code * kDirEntrySize, dir_[size_t(code)]);
+
+        for (int code = 0; code < kMachineFontChars; ++code)
+            GetCharData(code); // raises for offsets outside the encoded data
+
+        if (header_.EncodedSize > 0)
+            encoded_ = ReadStreamBlock(&stream, header_.EncodedSize, "Encoded Font Data");
+        if (header_.KerningSize != 0)
+            kerning_ = ReadStreamBlock(&stream, header_.KerningSize, "(Kerning Table)");
+
+        ReadSpecialRecords(stream);
+
+        if (header_.Flags & hfPlacementTables) {
+            ReadStreamBlock(&stream, placement_.data(), kPlacementSize, "(Placement Tables)");
+            placementPresent_ = kPlacementSize;
+        }
+
+        if (header_.SamplePresent != 0) {
+            uint8_t sampleHead[kSampleHeaderSize];
+            ReadStreamBlock(&stream, sampleHead, kSampleHeaderSize, "(Sample Character Data Header");
+            for (size_t i = 0; i < 5; ++i)
+                sampleHeader_[i] = loadU16BE(sampleHead + 2 * i);
+            const int64_t data = int64_t(sampleHeader_[1]) * sampleHeader_[2] +
+                                 int64_t(sampleHeader_[3]) * sampleHeader_[4];
+            RequireStreamBytes(stream, data, "(Sample Character Data)");
+            TByteBlock block{size_t(kSampleHeaderSize + data)};
+            std::memcpy(block.data(), sampleHead, kSampleHeaderSize);
+            ReadStreamBlock(&stream, block.data() + kSampleHeaderSize, data, "(Sample Character Data)");
+            sample_ = std::move(block);
+        }
+
+        ReadExtendedArea(stream);
+        ComputeCharSizes();
+        empty_ = false;
+        return true;
+    } catch (...) {
+        Clear();
+        throw;
+    }
+}
+
+void TMachineFont::ReadSpecialRecords(TStream& stream)
+{
+    const int64_t announced = header_.SpecialSize;
+    if (announced < 0)
+        throw Exception("Invalid Spec Char Data Size");
+    int64_t consumed = 0;
+    while (consumed < announced) {
+        uint8_t head[kSpecialHeaderSize];
+        ReadStreamBlock(&stream, head, kSpecialHeaderSize, "Special Character Data");
+        consumed += kSpecialHeaderSize;
+        const uint16_t code = loadU16BE(head);
+        const uint16_t flags = loadU16BE(head + 2);
+        const bool hasLength = (flags & 0x0004) != 0;
+        const int16_t length = loadI16BE(head + 14);
+        if (code >= kMachineFontChars) {
+            if (hasLength && length > kSpecialHeaderSize) {
+                const int64_t rest = length - kSpecialHeaderSize;
+                uint8_t discard[32768];
+                ReadStreamBlock(&stream, discard, rest, "Special Character Data - Bogus Data");
+                consumed += rest;
+            }
+            continue;
+        }
+        special_[code].reset();
+        if (hasLength) {
+            if (length < kSpecialHeaderSize)
+                throw Exception(Format("Invalid Spec Char Data Size. Ascii %d.", int(code)));
+            const int64_t rest = length - kSpecialHeaderSize;
+            RequireStreamBytes(stream, rest, "Special Character Data");
+            TByteBlock record{size_t(length)};
+            std::memcpy(record.data(), head, kSpecialHeaderSize);
+            ReadStreamBlock(&stream, record.data() + kSpecialHeaderSize, rest, "Special Character Data");
+            special_[code] = std::move(record);
+            consumed += rest;
+        } else {
+            TByteBlock record{kSpecialHeaderSize};
+            std::memcpy(record.data(), head, kSpecialHeaderSize);
+            special_[code] = std::move(record);
+        }
+    }
+
+    // Only defined characters marked as special keep their records.
+    int64_t kept = 0;
+    for (int code = 0; code < kMachineFontChars; ++code) {
+        if ((dir_[size_t(code)].Flags & (cfDefined | cfSpecial)) != (cfDefined | cfSpecial))
+            special_[size_t(code)].reset();
+        kept += int64_t(special_[size_t(code)].size());
+    }
+    if (kept != announced) {
+        header_.TotalSize = int32_t(int64_t(header_.TotalSize) + kept - announced);
+        header_.SpecialSize = int32_t(kept);
+    }
+}
+
+void TMachineFont::ReadExtendedArea(TStream& stream)
+{
+    for (int code = 0; code < kMachineFontChars; ++code) {
+        TCharDirEntry& e = dir_[size_t(code)];
+        if ((e.Flags & (cfExtended | cfDefined)) != (cfExtended | cfDefined))
+            continue;
+        TExtRecord& r = ext_[size_t(code)];
+        ReadStreamBlock(&stream, r.Header.data(), kExtHeaderSize,
+                        Format("(Extended RGB Area - Char #%d Header).", code));
+        const int64_t length = r.Length();
+        const int64_t w1 = r.WidthPlusOne(), h1 = r.HeightPlusOne();
+        // A dimension of 0 in the header would mean a width of -1; such a record has no pixels.
+        e.Width = uint16_t(std::max<int64_t>(w1 - 1, 0));
+        e.Height = uint16_t(std::max<int64_t>(h1 - 1, 0));
+        if (length < kExtHeaderSize)
+            throw Exception(Format("(Invalid Abs Char Data Size. Extended RGB Area - Char #%d).", code));
+        if (length != w1 * h1 * 4 + kExtHeaderSize)
+            throw Exception("Invalid Abs Char Data Size");
+        r.Block = ReadStreamBlock(&stream, length - kExtHeaderSize,
+                                  Format("(Extended RGB Area - Char #%d Data).", code));
+        r.HasHeader = true;
+        r.HasBlock = true;
+    }
+}
+
+void TMachineFont::ComputeCharSizes()
+{
+    for (int code = 0; code < kMachineFontChars; ++code) {
+        TCharDirEntry& e = dir_[size_t(code)];
+        if (!HasPictureData(code)) {
+            e.Width = 0;
+            e.Height = 0;
+            continue;
+        }
+        if (e.Flags & cfExtended)
+            continue; // from the record's header
+        const auto outOfBounds = [&] {
+            return Exception(Format("Encoded font data out of bounds for CharID %d.\r\nFont Name: %s", code,
+                                    NameFromHeaders().c_str()));
+        };
+        if (e.Flags & cfRGBA) {
+            // 8-byte header, then the pixels; all of it must lie inside the encoded data.
+            const int64_t offset = e.DataOffset;
+            const int64_t available = int64_t(encoded_.size()) - offset;
+            if (!encoded_ || available < 8)
+                throw outOfBounds();
+            const uint8_t* head = encoded_.data() + offset;
+            const int64_t w = std::max<int64_t>(int64_t(loadU16BE(head + 4)) - 1, 0);
+            const int64_t h = loadU16BE(head + 6);
+            if (8 + w * h * 4 > available)
+                throw outOfBounds();
+            e.Width = uint16_t(w);
+            e.Height = uint16_t(h);
+        } else {
+            const std::span<const uint8_t> words = EncodedCharBlock(code);
+            TRunLengthExtent extent;
+            MeasureRunLength(words.data(), words.size(), extent);
+            // A picture is at most 65535 pixels in each direction.
+            if (extent.Width > 0xFFFF || extent.Height > 0xFFFF)
+                throw outOfBounds();
+            e.Width = uint16_t(extent.Width);
+            e.Height = uint16_t(extent.Height);
+        }
+    }
+}
+
+} // namespace gs

@@ -1,0 +1,34 @@
+#pragma once
+// Block reads and writes shared by every machine font reader and writer, with the messages
+// that name the block being read or written.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "base/Stream.h"
+#include "fonts/ByteBlock.h"
+
+namespace gs {
+
+// Reads count bytes into dest. Nothing for count <= 0. Raises "Invalid Stream." without a
+// stream, "Unexpected End of Stream. %s" when fewer than count bytes remain, and
+// "Error Reading Stream. %s" when the read delivers fewer. Returns count.
+int64_t ReadStreamBlock(TStream* stream, void* dest, int64_t count, const std::string& label);
+
+// Checks what remains before it allocates, then reads count bytes into a new block.
+TByteBlock ReadStreamBlock(TStream* stream, int64_t count, const std::string& label);
+
+// Writes count bytes; "Invalid Stream." without a stream, "Error Writing Stream. %s" when fewer
+// bytes were written. Returns count.
+int64_t WriteStreamBlock(TStream* stream, const void* src, int64_t count, const std::string& label);
+
+// Raises "Unexpected End of Stream. %s" unless count bytes remain.
+void RequireStreamBytes(TStream& stream, int64_t count, const std::string& label);
+
+// At least 2184 bytes, and the four bytes at the current position are 00 00 01 F4. The
+// position is restored.
+bool IsMachineFontStream(TStream& stream);
+// False for an empty name, a missing file or any error; otherwise the stream test.
+bool IsMachineFontFile(const std::string& fileName);
+
+} // namespace gs

@@ -1,0 +1,478 @@
+#include "pictures/Resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/Exceptions.h"
+#include "pictures/LogoOps.h"
+#include "pictures/PixelKernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gs {
+
+namespace {
+
+constexpr int kMaxLogoSide = 65535;
+
+// The colour key (0x00BBGGRR) as a pixel with its alpha byte cleared.
+uint32_t KeyPixel(uint32_t colorKey)
+{
+    const uint32_t r = colorKey & 0xFF, g = (colorKey >> 8) & 0xFF, b = (colorKey >> 16) & 0xFF;
+    return r << 24 | g << 16 | b << 8;
+}
+
+void CheckSize(int width, int height)
+{
+    if (width > kMaxLogoSide || height > kMaxLogoSide)
+        throw Exception(Format("Invalid picture size %d x %d", width, height));
+}
+
+LogoResampleFilter CheckedFilter(LogoResampleFilter filter)
+{
+    if (filter < rfBox || filter > rfMitchell)
+        throw Exception(Format("Invalid resample filter %d", int(filter)));
+    return filter;
+}
+
+// Nearest source index of a destination index: the source pixel whose centre is nearest, ties to
+// the right. Computed in 64 bits so that very large pictures do not wrap.
+inline uint32_t NearestIndex(uint32_t srcCount, uint32_t dstCount, uint32_t i)
+{
+    return uint32_t(uint64_t(srcCount) * (2 * uint64_t(i) + 1) / (2 * uint64_t(dstCount)));
+}
+
+// --- The filtered passes ---
+
+// Exact floor(n / d) for 0 <= n < 2^31 by one multiplication: q = (n * mul) >> shift. A weight sum
+// that is not positive gets mul 0, so its pixels come out 0.
+struct Divisor {
+    uint32_t mul = 0;
+    uint32_t shift = 0;
+};
+
+Divisor MakeDivisor(int32_t d)
+{
+    Divisor r;
+    if (d <= 0)
+        return r;
+    uint32_t l = 0;
+    while ((uint64_t(1) << l) < uint64_t(d))
+        ++l;
+    r.shift = 31 + l;
+    r.mul = uint32_t(((uint64_t(1) << r.shift) + uint64_t(d) - 1) / uint64_t(d));
+    return r;
+}
+
+inline uint32_t DivideChannel(int32_t n, const Divisor& d)
+{
+    if (n <= 0)
+        return 0;
+    const uint64_t q = (uint64_t(uint32_t(n)) * d.mul) >> d.shift;
+    return q > 255 ? 255 : uint32_t(q);
+}
+
+// The lists of one pass in a form the loops like: for every destination index a run of
+// consecutive source indices starting at first (zero weights inside a run add nothing), its
+// weights, and the divisor for the weight sum.
+struct PassTable {
+    std::vector<int32_t> first;
+    std::vector<int32_t> length;
+    std::vector<int32_t> weightAt; // start of the destination's weights in weights
+    std::vector<int16_t> weights;  // padded to an even count per destination
+    std::vector<Divisor> divisor;
+};
+
+PassTable MakePassTable(LogoResampleFilter filter, int srcCount, int dstCount)
+{
+    const auto lists = ContributorLists(filter, srcCount, dstCount);
+    PassTable t;
+    t.first.resize(size_t(dstCount));
+    t.length.resize(size_t(dstCount));
+    t.weightAt.resize(size_t(dstCount));
+    t.divisor.resize(size_t(dstCount));
+    for (int i = 0; i < dstCount; ++i) {
+        const auto& list = lists[size_t(i)];
+        int32_t sum = 0;
+        t.weightAt[size_t(i)] = int32_t(t.weights.size());
+        if (list.empty()) {
+            t.first[size_t(i)] = 0;
+            t.length[size_t(i)] = 0;
+        } else {
+            const int first = list.front().index, last = list.back().index;
+            t.first[size_t(i)] = first;
+            t.length[size_t(i)] = last - first + 1;
+            const size_t at = t.weights.size();
+            t.weights.resize(at + size_t((last - first + 2) & ~1), 0);
+            for (const TContributor& c : list) {
+                t.weights[at + size_t(c.index - first)] = int16_t(c.weight);
+                sum += c.weight;
+            }
+        }
+        t.divisor[size_t(i)] = MakeDivisor(sum);
+    }
+    return t;
+}
+
+// One destination pixel from n source pixels step pixels apart (plain code: the edges of rows
+// and platforms without SSE2).
+inline uint32_t ApplyOne(const uint32_t* src, size_t step, const int16_t* w, int n, const Divisor& d)
+{
+    int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = 0; k < n; ++k) {
+        const uint32_t v = src[size_t(k) * step];
+        const int32_t wk = w[k];
+        s0 += wk * int32_t(v & 0xFF);
+        s1 += wk * int32_t((v >> 8) & 0xFF);
+        s2 += wk * int32_t((v >> 16) & 0xFF);
+        s3 += wk * int32_t(v >> 24);
+    }
+    return DivideChannel(s0, d) | DivideChannel(s1, d) << 8 | DivideChannel(s2, d) << 16 | DivideChannel(s3, d) << 24;
+}
+
+#if defined(__SSE2__)
+// floor(n / d) in each 32-bit lane (negative lanes give 0), for the divisor's mul and shift.
+inline __m128i DivideLanes(__m128i n, __m128i mul, __m128i shift)
+{
+    n = _mm_andnot_si128(_mm_srai_epi32(n, 31), n);
+    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, mul), shift);
+    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), mul), shift);
+    return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+}
+
+// The four channel sums of one destination pixel from a run of source pixels in a row.
+inline __m128i RowSums(const uint32_t* src, const int16_t* w, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc = _mm_setzero_si128();
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+        // Two pixels -> A0 A1 B0 B1 G0 G1 R0 R1 as 16-bit values, weights w0 w1 repeated.
+        const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));
+        int32_t ww;
+        std::memcpy(&ww, w + k, 4);
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs, _mm_set1_epi32(ww)));
+    }
+    if (k < n) {
+        const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[k])), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(px, zero);
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs, _mm_set1_epi32(uint16_t(w[k]))));
+    }
+    return acc;
+}
+
+inline __m128i DivisorMul(const Divisor& d) { return _mm_set1_epi32(int(d.mul)); }
+inline __m128i DivisorShift(const Divisor& d) { return _mm_cvtsi32_si128(int(d.shift)); }
+#endif
+
+// Rows: every source row to dstWidth pixels.
+void HorizontalPass(const uint32_t* src, int srcWidth, int height, uint32_t* dst, int dstWidth, const PassTable& t)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = src + size_t(y) * size_t(srcWidth);
+        uint32_t* out = dst + size_t(y) * size_t(dstWidth);
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= dstWidth; x += 4) {
+            __m128i q[4];
+            for (int i = 0; i < 4; ++i) {
+                const size_t xi = size_t(x + i);
+                const Divisor& d = t.divisor[xi];
+                q[i] = DivideLanes(RowSums(row + t.first[xi], &t.weights[size_t(t.weightAt[xi])], t.length[xi]),
+                                   DivisorMul(d), DivisorShift(d));
+            }
+            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+        }
+#endif
+        for (; x < dstWidth; ++x) {
+            const size_t xi = size_t(x);
+            out[x] = ApplyOne(row + t.first[xi], 1, &t.weights[size_t(t.weightAt[xi])], t.length[xi], t.divisor[xi]);
+        }
+    }
+}
+
+// Columns: every column of the intermediate picture to dstHeight pixels.
+void VerticalPass(const uint32_t* src, int width, uint32_t* dst, int dstHeight, const PassTable& t)
+{
+    const size_t stride = size_t(width);
+    for (int yd = 0; yd < dstHeight; ++yd) {
+        const size_t yi = size_t(yd);
+        const int n = t.length[yi];
+        const int16_t* w = &t.weights[size_t(t.weightAt[yi])];
+        const uint32_t* base = src + size_t(t.first[yi]) * stride;
+        const Divisor& d = t.divisor[yi];
+        uint32_t* out = dst + yi * stride;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i mul = DivisorMul(d), shift = DivisorShift(d);
+        for (; x + 4 <= width; x += 4) {
+            __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+            const uint32_t* col = base + x;
+            for (int k = 0; k < n; k += 2) {
+                // The last odd row is paired with itself at weight 0 (its weights are padded).
+                const uint32_t* r0 = col + size_t(k) * stride;
+                const uint32_t* r1 = k + 1 < n ? r0 + stride : r0;
+                int32_t ww;
+                std::memcpy(&ww, w + k, 4);
+                const __m128i wv = _mm_set1_epi32(ww);
+                const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
+                const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1));
+                const __m128i lo = _mm_unpacklo_epi8(p0, p1);
+                const __m128i hi = _mm_unpackhi_epi8(p0, p1);
+                a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wv));
+                a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), wv));
+                a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), wv));
+                a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), wv));
+            }
+            const __m128i packed = _mm_packus_epi16(
+                _mm_packs_epi32(DivideLanes(a0, mul, shift), DivideLanes(a1, mul, shift)),
+                _mm_packs_epi32(DivideLanes(a2, mul, shift), DivideLanes(a3, mul, shift)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+        }
+#endif
+        for (; x < width; ++x)
+            out[x] = ApplyOne(base + x, stride, w, n, d);
+    }
+}
+
+} // namespace
+
+float ResampleFilterValue(LogoResampleFilter filter, float t)
+{
+    // Evaluated in extended precision and returned in single precision.
+    const long double x = t;
+    long double v = 0;
+    switch (filter) {
+    case rfBox:
+        v = x <= 0.5L ? 1 : 0;
+        break;
+    case rfTriangle:
+        v = x < 1 ? 1 - x : 0;
+        break;
+    case rfHermite:
+        v = x < 1 ? 2 * x * x * x - 3 * x * x + 1 : 0;
+        break;
+    case rfBell:
+        if (x < 0.5L)
+            v = 0.75L - x * x;
+        else if (x < 1.5L)
+            v = 0.5L * (x - 1.5L) * (x - 1.5L);
+        break;
+    case rfSpline:
+        if (x < 1)
+            v = x * x * (x / 2 - 1) + 2.0L / 3.0L;
+        else if (x < 2)
+            v = (2 - x) * (2 - x) * (2 - x) / 6;
+        break;
+    case rfLanczos:
+        if (x == 0) {
+            v = 1;
+        } else if (x < 3) {
+            constexpr long double pi = 3.14159265358979323846264338327950288L;
+            constexpr long double piThird = pi / 3;
+            v = std::sin(pi * x) * std::sin(piThird * x) * 0.30396355092701331433L / (x * x);
+        }
+        break;
+    case rfMitchell:
+        if (x < 1)
+            v = (7 * x * x * x - 12 * x * x + 16.0L / 3.0L) / 6;
+        else if (x < 2)
+            v = (-(7.0L / 3.0L) * x * x * x + 12 * x * x - 20 * x + 32.0L / 3.0L) / 6;
+        break;
+    }
+    return float(v);
+}
+
+float ResampleFilterSupport(LogoResampleFilter filter)
+{
+    switch (filter) {
+    case rfBox: return 0.5f;
+    case rfTriangle: case rfHermite: return 1.0f;
+    case rfBell: return 1.5f;
+    case rfSpline: case rfMitchell: return 2.0f;
+    case rfLanczos: return 3.0f;
+    }
+    return 0.0f;
+}
+
+std::vector<std::vector<TContributor>> ContributorLists(LogoResampleFilter filter, int srcCount, int dstCount)
+{
+    CheckedFilter(filter);
+    std::vector<std::vector<TContributor>> lists(size_t(std::max(dstCount, 0)));
+    if (srcCount <= 0 || dstCount <= 0)
+        return lists;
+    // All of this in single precision, rounding ties to even.
+    float scale;
+    if (srcCount == 1)
+        scale = float(dstCount);
+    else if (dstCount == 1)
+        scale = 1.0f / float(srcCount - 1);
+    else
+        scale = float(dstCount - 1) / float(srcCount - 1);
+    const float support = ResampleFilterSupport(filter);
+    const bool reducing = scale < 1.0f;
+    const float width = reducing ? support / scale : support;
+    const float fscale = scale * 256.0f;
+    for (int i = 0; i < dstCount; ++i) {
+        const float c = float(i) / scale;
+        const float lo = std::floor(c - width), hi = std::ceil(c + width);
+        const int left = lo < 0.0f ? 0 : int(lo);
+        const int right = hi > float(srcCount - 1) ? srcCount - 1 : int(hi);
+        auto& list = lists[size_t(i)];
+        for (int j = left; j <= right; ++j) {
+            float value;
+            if (reducing) {
+                const float t = (c - float(j)) * scale;
+                value = ResampleFilterValue(filter, std::fabs(t)) * fscale;
+            } else {
+                value = ResampleFilterValue(filter, std::fabs(c - float(j))) * 256.0f;
+            }
+            const int weight = int(std::nearbyint(value));
+            if (weight != 0)
+                list.push_back({j, weight});
+        }
+    }
+    return lists;
+}
+
+void NearestColumns(int32_t* deltas, int srcCount, int dstCount)
+{
+    if (srcCount <= 0 || dstCount <= 0)
+        return;
+    uint32_t previous = 0;
+    for (int i = 0; i < dstCount; ++i) {
+        const uint32_t index = NearestIndex(uint32_t(srcCount), uint32_t(dstCount), uint32_t(i));
+        deltas[i] = int32_t(4 * (int64_t(index) - int64_t(previous)));
+        previous = index;
+    }
+}
+
+void NearestRows(int64_t* offsets, int srcCount, int dstCount, int srcWidth)
+{
+    if (srcCount <= 0 || dstCount <= 0)
+        return;
+    for (int k = 0; k < dstCount; ++k)
+        offsets[k] = 4 * int64_t(srcWidth) * NearestIndex(uint32_t(srcCount), uint32_t(dstCount), uint32_t(k));
+}
+
+void ResizeLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, LogoResampleFilter filterH,
+                LogoResampleFilter filterV, int newWidth, int newHeight, PixelBuffer& outPixels)
+{
+    CheckedFilter(filterH);
+    CheckedFilter(filterV);
+    if (filterH != rfBox || filterV != rfBox) {
+        ResampleLogo(info, pixels, newWidth, newHeight, filterH, filterV, outInfo, outPixels);
+        return;
+    }
+    outPixels.reset();
+    outInfo = NewLogoInfo(0, 0);
+    if (info.IsEmpty() || !pixels || newWidth <= 0 || newHeight <= 0)
+        return;
+    CheckSize(newWidth, newHeight);
+    std::vector<int32_t> columns(static_cast<size_t>(newWidth));
+    std::vector<int64_t> rows(static_cast<size_t>(newHeight));
+    NearestColumns(columns.data(), info.Width, newWidth);
+    NearestRows(rows.data(), info.Height, newHeight, info.Width);
+    PixelBuffer out = AllocPixels(size_t(newWidth) * size_t(newHeight));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+    for (int k = 0; k < newHeight; ++k) {
+        uint32_t* dst = out.get() + size_t(k) * size_t(newWidth);
+        if (k > 0 && rows[size_t(k)] == rows[size_t(k) - 1]) {
+            std::memcpy(dst, dst - newWidth, size_t(newWidth) * 4);
+            continue;
+        }
+        const uint8_t* src = bytes + rows[size_t(k)];
+        for (int i = 0; i < newWidth; ++i) {
+            src += columns[size_t(i)];
+            std::memcpy(&dst[i], src, 4);
+        }
+    }
+    outInfo = info;
+    outInfo.Width = uint16_t(newWidth);
+    outInfo.Height = uint16_t(newHeight);
+    outPixels = std::move(out);
+}
+
+bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
+                  LogoResampleFilter filterH, LogoResampleFilter filterV, TLogoInfo& outInfo, PixelBuffer& outPixels)
+{
+    CheckedFilter(filterH);
+    CheckedFilter(filterV);
+    outPixels.reset();
+    outInfo = NewLogoInfo(0, 0);
+    if (info.IsEmpty() || !pixels || newWidth <= 0 || newHeight <= 0)
+        return false;
+    CheckSize(newWidth, newHeight);
+    const int sw = info.Width, sh = info.Height;
+    const size_t count = size_t(sw) * size_t(sh);
+
+    PixelBuffer keyed;
+    const uint32_t* src = pixels;
+    if (info.UseColorKey) {
+        keyed = AllocPixels(count);
+        std::memcpy(keyed.get(), pixels, count * 4);
+        ClearKeyedPels(keyed.get(), KeyPixel(info.ColorKey), std::ptrdiff_t(count));
+        src = keyed.get();
+    }
+
+    const PassTable columns = MakePassTable(filterH, sw, newWidth);
+    const PassTable rows = MakePassTable(filterV, sh, newHeight);
+    PixelBuffer between = AllocPixels(size_t(newWidth) * size_t(sh));
+    HorizontalPass(src, sw, sh, between.get(), newWidth, columns);
+    keyed.reset();
+    PixelBuffer out = AllocPixels(size_t(newWidth) * size_t(newHeight));
+    VerticalPass(between.get(), newWidth, out.get(), newHeight, rows);
+
+    outInfo = info;
+    outInfo.Width = uint16_t(newWidth);
+    outInfo.Height = uint16_t(newHeight);
+    outInfo.UseColorKey = 0;
+    outPixels = std::move(out);
+    return true;
+}
+
+void FitLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, bool filtered, int maxHeight,
+             int maxWidth, PixelBuffer& outPixels)
+{
+    outInfo = NewLogoInfo(0, 0);
+    outPixels.reset();
+    if (info.IsEmpty() || !pixels || maxWidth <= 0 || maxHeight <= 0)
+        return;
+    const int w = info.Width, h = info.Height;
+    int fw = w, fh = h;
+    if (w > maxWidth || h > maxHeight) {
+        if (double(maxWidth) / double(maxHeight) >= double(w) / double(h)) {
+            fh = maxHeight;
+            fw = int(std::nearbyint(double(w) * double(maxHeight) / double(h)));
+        } else {
+            fw = maxWidth;
+            fh = int(std::nearbyint(double(h) * double(maxWidth) / double(w)));
+        }
+        fw = std::max(fw, 1);
+        fh = std::max(fh, 1);
+    }
+
+    TLogoInfo srcInfo = info;
+    const uint32_t* src = pixels;
+    PixelBuffer applied;
+    if (filtered && HasAlphaOrKey(info)) {
+        ApplyAlphaAndKey(info, pixels, srcInfo, applied);
+        src = applied.get();
+    }
+    if (!filtered) {
+        ResizeLogo(srcInfo, src, outInfo, rfBox, rfBox, fw, fh, outPixels);
+    } else {
+        const bool small = int64_t(w) * h < 100000 || int64_t(fw) * fh < 2000;
+        const LogoResampleFilter filter = small ? rfLanczos : rfTriangle;
+        ResampleLogo(srcInfo, src, fw, fh, filter, filter, outInfo, outPixels);
+    }
+    NormalizeLogo(outInfo, outPixels.get());
+}
+
+} // namespace gs

@@ -1,0 +1,56 @@
+#pragma once
+// Changing a picture's size: nearest-neighbour resizing, separable filtered resampling with
+// integer weights, and fitting into a box. Every function takes a descriptor and its buffer and
+// returns a new pair; the source is never changed.
+#include <cstdint>
+#include <vector>
+
+#include "pictures/LogoTypes.h"
+
+namespace gs {
+
+enum LogoResampleFilter : int {
+    rfBox = 0,
+    rfTriangle = 1,
+    rfHermite = 2,
+    rfBell = 3,
+    rfSpline = 4,
+    rfLanczos = 5,
+    rfMitchell = 6,
+};
+
+// Filter value at distance t >= 0 from the sample centre, and the filter's support radius.
+float ResampleFilterValue(LogoResampleFilter filter, float t);
+float ResampleFilterSupport(LogoResampleFilter filter);
+
+// One source index with its integer weight.
+struct TContributor {
+    int index;
+    int weight;
+};
+
+// The contributor lists of one pass from srcCount to dstCount samples: one list per destination
+// index, non-zero weights only, in ascending source order.
+std::vector<std::vector<TContributor>> ContributorLists(LogoResampleFilter filter, int srcCount, int dstCount);
+
+// Nearest neighbour when both filters are rfBox, otherwise ResampleLogo. OutInfo is the source
+// descriptor with the new size (colour key and GlobalAlpha stay pending).
+void ResizeLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, LogoResampleFilter filterH,
+                LogoResampleFilter filterV, int newWidth, int newHeight, PixelBuffer& outPixels);
+
+// Filtered resampling: rows with filterH first, then columns with filterV. Returns false (and an
+// empty result) for an empty source or a size that is not positive.
+bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
+                  LogoResampleFilter filterH, LogoResampleFilter filterV, TLogoInfo& outInfo, PixelBuffer& outPixels);
+
+// Scales a picture down into maxWidth x maxHeight keeping its aspect ratio (never enlarges);
+// the result is normalised.
+void FitLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, bool filtered, int maxHeight,
+             int maxWidth, PixelBuffer& outPixels);
+
+// Nearest-neighbour tables. deltas[i]: byte distance from the previous chosen source pixel (the
+// first from column 0); offsets[k]: byte offset of the chosen row. Each holds dstCount entries.
+void NearestColumns(int32_t* deltas, int srcCount, int dstCount);
+void NearestRows(int64_t* offsets, int srcCount, int dstCount, int srcWidth);
+
+} // namespace gs
