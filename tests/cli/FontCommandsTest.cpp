@@ -46,6 +46,13 @@ TEST(FontCommands, InfoDescribesHeaderAndCharacters)
     }
     EXPECT_EQ(out.find("\"code\": 0,"), std::string::npos); // empty slots are not listed
     EXPECT_EQ(out.back(), '\n');
+
+    // An empty file is an empty font, not an error.
+    WriteFile(dir / "empty.fnt", {});
+    const CliResult empty = RunCli({"info", (dir / "empty.fnt").string()});
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    EXPECT_NE(empty.out.find("\"empty\": true"), std::string::npos) << empty.out;
+    EXPECT_NE(empty.out.find("\"chars\": []"), std::string::npos) << empty.out;
 }
 
 TEST(FontCommands, NewAndCopyWriteFonts)

@@ -392,6 +392,8 @@ void TMachineFont::SetMixDisabled(int code, bool disabled)
 
 std::span<const uint8_t> TMachineFont::EncodedCharBlock(int code) const
 {
+    if (code < 0 || code >= kMachineFontChars)
+        return {};
     const TCharDirEntry& e = dir_[size_t(code)];
     if (!encoded_)
         throw Exception(Format("Cannot locate encoded font data for CharID %d.\r\nFont Name: %s", code,

@@ -20,6 +20,8 @@
 
 namespace gs {
 
+class TStreamBlockReader;
+
 constexpr int kMachineFontChars = 192;  // codes stored in a .fnt file
 constexpr int kFontCodes = 256;         // codes a font knows in memory
 constexpr int kExtraPictures = kFontCodes - kMachineFontChars;
@@ -180,6 +182,8 @@ public:
     // ---- read access to the blocks ----
     const std::array<uint8_t, kFileHeaderSize>& FileHeaderBlock() const { return fileHeader_; }
     const TFontHeader& Header() const { return header_; }
+    // For the header's names, heights and carried values; the sizes are kept by the operations
+    // that add or remove bytes, and a caller must not change them.
     TFontHeader& MutableHeader() { return header_; }
     const std::array<TCharDirEntry, kMachineFontChars>& Directory() const { return dir_; }
     const TByteBlock& EncodedData() const { return encoded_; }
@@ -242,8 +246,8 @@ private:
     // ==== end of character pictures ====
 
 private:
-    void ReadSpecialRecords(TStream& stream);
-    void ReadExtendedArea(TStream& stream);
+    void ReadSpecialRecords(TStreamBlockReader& in);
+    void ReadExtendedArea(TStreamBlockReader& in);
     void ComputeCharSizes();
     void FixHeaderMetrics();
     std::string NameFromHeaders() const;

@@ -22,21 +22,21 @@ bool TMachineFont::LoadFromStream(TStream& stream)
         if (size < kMachineFontFixedSize)
             throw Exception("Invalid File Size");
 
-        ReadStreamBlock(&stream, fileHeader_.data(), kFileHeaderSize, "");
+        TStreamBlockReader in(stream);
+        in.Read(fileHeader_.data(), kFileHeaderSize, {""});
 
         uint8_t headerBytes[kFontHeaderSize];
-        ReadStreamBlock(&stream, headerBytes, kFontHeaderSize, "Font Header");
+        in.Read(headerBytes, kFontHeaderSize, {"Font Header"});
         UnpackFontHeader(headerBytes, header_);
 
         // The whole directory in one read when it is there; otherwise entry by entry, so the
         // message names the entry where the stream ends.
         uint8_t dirBytes[kMachineFontChars * kDirEntrySize];
-        if (stream.Size() - stream.Position() >= int64_t(sizeof dirBytes)) {
-            ReadStreamBlock(&stream, dirBytes, sizeof dirBytes, "Char Directory");
+        if (in.Remaining() >= int64_t(sizeof dirBytes)) {
+            in.Read(dirBytes, sizeof dirBytes, {"Char Directory"});
         } else {
             for (int code = 0; code < kMachineFontChars; ++code)
-                ReadStreamBlock(&stream, dirBytes + code * kDirEntrySize, kDirEntrySize,
-                                Format("Char Directory - #%d", code));
+                in.Read(dirBytes + code * kDirEntrySize, kDirEntrySize, {"Char Directory - #%d", code});
         }
         for (int code = 0; code < kMachineFontChars; ++code)
             UnpackDirEntry(dirBytes + code * kDirEntrySize, dir_[size_t(code)]);
@@ -45,32 +45,32 @@ bool TMachineFont::LoadFromStream(TStream& stream)
             GetCharData(code); // raises for offsets outside the encoded data
 
         if (header_.EncodedSize > 0)
-            encoded_ = ReadStreamBlock(&stream, header_.EncodedSize, "Encoded Font Data");
+            encoded_ = in.ReadBlock(header_.EncodedSize, {"Encoded Font Data"});
         if (header_.KerningSize != 0)
-            kerning_ = ReadStreamBlock(&stream, header_.KerningSize, "(Kerning Table)");
+            kerning_ = in.ReadBlock(header_.KerningSize, {"(Kerning Table)"});
 
-        ReadSpecialRecords(stream);
+        ReadSpecialRecords(in);
 
         if (header_.Flags & hfPlacementTables) {
-            ReadStreamBlock(&stream, placement_.data(), kPlacementSize, "(Placement Tables)");
+            in.Read(placement_.data(), kPlacementSize, {"(Placement Tables)"});
             placementPresent_ = kPlacementSize;
         }
 
         if (header_.SamplePresent != 0) {
             uint8_t sampleHead[kSampleHeaderSize];
-            ReadStreamBlock(&stream, sampleHead, kSampleHeaderSize, "(Sample Character Data Header");
+            in.Read(sampleHead, kSampleHeaderSize, {"(Sample Character Data Header"});
             for (size_t i = 0; i < 5; ++i)
                 sampleHeader_[i] = loadU16BE(sampleHead + 2 * i);
             const int64_t data = int64_t(sampleHeader_[1]) * sampleHeader_[2] +
                                  int64_t(sampleHeader_[3]) * sampleHeader_[4];
-            RequireStreamBytes(stream, data, "(Sample Character Data)");
+            in.Require(data, {"(Sample Character Data)"});
             TByteBlock block{size_t(kSampleHeaderSize + data)};
             std::memcpy(block.data(), sampleHead, kSampleHeaderSize);
-            ReadStreamBlock(&stream, block.data() + kSampleHeaderSize, data, "(Sample Character Data)");
+            in.Read(block.data() + kSampleHeaderSize, data, {"(Sample Character Data)"});
             sample_ = std::move(block);
         }
 
-        ReadExtendedArea(stream);
+        ReadExtendedArea(in);
         ComputeCharSizes();
         empty_ = false;
         return true;
@@ -80,7 +80,7 @@ bool TMachineFont::LoadFromStream(TStream& stream)
     }
 }
 
-void TMachineFont::ReadSpecialRecords(TStream& stream)
+void TMachineFont::ReadSpecialRecords(TStreamBlockReader& in)
 {
     const int64_t announced = header_.SpecialSize;
     if (announced < 0)
@@ -88,7 +88,7 @@ void TMachineFont::ReadSpecialRecords(TStream& stream)
     int64_t consumed = 0;
     while (consumed < announced) {
         uint8_t head[kSpecialHeaderSize];
-        ReadStreamBlock(&stream, head, kSpecialHeaderSize, "Special Character Data");
+        in.Read(head, kSpecialHeaderSize, {"Special Character Data"});
         consumed += kSpecialHeaderSize;
         const uint16_t code = loadU16BE(head);
         const uint16_t flags = loadU16BE(head + 2);
@@ -98,7 +98,7 @@ void TMachineFont::ReadSpecialRecords(TStream& stream)
             if (hasLength && length > kSpecialHeaderSize) {
                 const int64_t rest = length - kSpecialHeaderSize;
                 uint8_t discard[32768];
-                ReadStreamBlock(&stream, discard, rest, "Special Character Data - Bogus Data");
+                in.Read(discard, rest, {"Special Character Data - Bogus Data"});
                 consumed += rest;
             }
             continue;
@@ -108,10 +108,10 @@ void TMachineFont::ReadSpecialRecords(TStream& stream)
             if (length < kSpecialHeaderSize)
                 throw Exception(Format("Invalid Spec Char Data Size. Ascii %d.", int(code)));
             const int64_t rest = length - kSpecialHeaderSize;
-            RequireStreamBytes(stream, rest, "Special Character Data");
+            in.Require(rest, {"Special Character Data"});
             TByteBlock record{size_t(length)};
             std::memcpy(record.data(), head, kSpecialHeaderSize);
-            ReadStreamBlock(&stream, record.data() + kSpecialHeaderSize, rest, "Special Character Data");
+            in.Read(record.data() + kSpecialHeaderSize, rest, {"Special Character Data"});
             special_[code] = std::move(record);
             consumed += rest;
         } else {
@@ -134,15 +134,22 @@ void TMachineFont::ReadSpecialRecords(TStream& stream)
     }
 }
 
-void TMachineFont::ReadExtendedArea(TStream& stream)
+void TMachineFont::ReadExtendedArea(TStreamBlockReader& in)
 {
-    for (int code = 0; code < kMachineFontChars; ++code) {
+    constexpr uint8_t kExtMask = cfExtended | cfDefined;
+    const auto nextExtended = [this](int after) {
+        int code = after + 1;
+        while (code < kMachineFontChars && (dir_[size_t(code)].Flags & kExtMask) != kExtMask)
+            ++code;
+        return code;
+    };
+    // Each record's pixels are read together with the next record's header: one read a record.
+    bool haveHeader = false;
+    for (int code = nextExtended(-1); code < kMachineFontChars;) {
         TCharDirEntry& e = dir_[size_t(code)];
-        if ((e.Flags & (cfExtended | cfDefined)) != (cfExtended | cfDefined))
-            continue;
         TExtRecord& r = ext_[size_t(code)];
-        ReadStreamBlock(&stream, r.Header.data(), kExtHeaderSize,
-                        Format("(Extended RGB Area - Char #%d Header).", code));
+        if (!haveHeader)
+            in.Read(r.Header.data(), kExtHeaderSize, {"(Extended RGB Area - Char #%d Header).", code});
         const int64_t length = r.Length();
         const int64_t w1 = r.WidthPlusOne(), h1 = r.HeightPlusOne();
         // A dimension of 0 in the header would mean a width of -1; such a record has no pixels.
@@ -152,10 +159,17 @@ void TMachineFont::ReadExtendedArea(TStream& stream)
             throw Exception(Format("(Invalid Abs Char Data Size. Extended RGB Area - Char #%d).", code));
         if (length != w1 * h1 * 4 + kExtHeaderSize)
             throw Exception("Invalid Abs Char Data Size");
-        r.Block = ReadStreamBlock(&stream, length - kExtHeaderSize,
-                                  Format("(Extended RGB Area - Char #%d Data).", code));
+        const int next = nextExtended(code);
+        if (next < kMachineFontChars) {
+            r.Block = in.ReadBlockAndNext(length - kExtHeaderSize, {"(Extended RGB Area - Char #%d Data).", code},
+                                          ext_[size_t(next)].Header.data(), kExtHeaderSize,
+                                          {"(Extended RGB Area - Char #%d Header).", next}, haveHeader);
+        } else {
+            r.Block = in.ReadBlock(length - kExtHeaderSize, {"(Extended RGB Area - Char #%d Data).", code});
+        }
         r.HasHeader = true;
         r.HasBlock = true;
+        code = next;
     }
 }
 

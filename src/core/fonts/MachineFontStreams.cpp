@@ -3,6 +3,9 @@
 #include "base/Exceptions.h"
 #include "base/Text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace gs {
 
 void RequireStreamBytes(TStream& stream, int64_t count, const std::string& label)
@@ -46,6 +49,58 @@ int64_t WriteStreamBlock(TStream* stream, const void* src, int64_t count, const 
     if (stream->Write(src, count) != count)
         throw EStreamError(Format("Error Writing Stream. %s", label.c_str()));
     return count;
+}
+
+std::string TBlockLabel::str() const { return code < 0 ? std::string(text) : Format(text, code); }
+
+TStreamBlockReader::TStreamBlockReader(TStream& stream)
+    : stream_(stream), remaining_(std::max<int64_t>(0, stream.Size() - stream.Position()))
+{
+}
+
+void TStreamBlockReader::Require(int64_t count, const TBlockLabel& label) const
+{
+    if (count > remaining_)
+        throw EStreamError(Format("Unexpected End of Stream. %s", label.str().c_str()));
+}
+
+void TStreamBlockReader::Read(void* dest, int64_t count, const TBlockLabel& label)
+{
+    if (count <= 0)
+        return;
+    Require(count, label);
+    if (stream_.Read(dest, count) != count)
+        throw EStreamError(Format("Error Reading Stream. %s", label.str().c_str()));
+    remaining_ -= count;
+}
+
+TByteBlock TStreamBlockReader::ReadBlock(int64_t count, const TBlockLabel& label)
+{
+    if (count <= 0)
+        return {};
+    Require(count, label);
+    TByteBlock block{size_t(count)};
+    Read(block.data(), count, label);
+    return block;
+}
+
+TByteBlock TStreamBlockReader::ReadBlockAndNext(int64_t count, const TBlockLabel& label, void* extraDest,
+                                                int64_t extra, const TBlockLabel& next, bool& gotNext)
+{
+    Require(count, label);
+    gotNext = extra > 0 && remaining_ - count >= extra;
+    if (!gotNext)
+        return ReadBlock(count, label);
+    TByteBlock block{size_t(count + extra)};
+    const int64_t got = stream_.Read(block.data(), count + extra);
+    if (got < count)
+        throw EStreamError(Format("Error Reading Stream. %s", label.str().c_str()));
+    if (got < count + extra)
+        throw EStreamError(Format("Error Reading Stream. %s", next.str().c_str()));
+    remaining_ -= count + extra;
+    std::memcpy(extraDest, block.data() + count, size_t(extra));
+    block.truncate(size_t(count));
+    return block;
 }
 
 bool IsMachineFontStream(TStream& stream)

@@ -25,6 +25,35 @@ int64_t WriteStreamBlock(TStream* stream, const void* src, int64_t count, const 
 // Raises "Unexpected End of Stream. %s" unless count bytes remain.
 void RequireStreamBytes(TStream& stream, int64_t count, const std::string& label);
 
+// A block's label for messages; a label with "%d" takes the character code, and is only
+// formatted when a message needs it.
+struct TBlockLabel {
+    const char* text;
+    int code = -1;
+    std::string str() const;
+};
+
+// Reads consecutive blocks of one stream that nothing else moves meanwhile. The stream's size
+// and position are asked once, so every block costs one read and nothing more. Messages and
+// exceptions are those of ReadStreamBlock.
+class TStreamBlockReader {
+public:
+    explicit TStreamBlockReader(TStream& stream);
+    int64_t Remaining() const { return remaining_; }
+    void Require(int64_t count, const TBlockLabel& label) const;
+    void Read(void* dest, int64_t count, const TBlockLabel& label);
+    TByteBlock ReadBlock(int64_t count, const TBlockLabel& label);
+    // Reads count bytes into a new block and, with the same read, the next block (extra bytes,
+    // labelled next) into extraDest when the stream holds it all. Returns whether it did; when
+    // not, nothing of the next block has been read.
+    TByteBlock ReadBlockAndNext(int64_t count, const TBlockLabel& label, void* extraDest, int64_t extra,
+                                const TBlockLabel& next, bool& gotNext);
+
+private:
+    TStream& stream_;
+    int64_t remaining_;
+};
+
 // At least 2184 bytes, and the four bytes at the current position are 00 00 01 F4. The
 // position is restored.
 bool IsMachineFontStream(TStream& stream);

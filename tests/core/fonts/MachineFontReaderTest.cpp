@@ -289,6 +289,20 @@ TEST(MachineFontReader, ShortReadsAndWritesAreStreamErrors)
     EXPECT_EQ(f.message, "Error Reading Stream. Encoded Font Data");
     EXPECT_TRUE(f.streamError);
 
+    // Extended records are read with the next record's header; a short read there names that header.
+    FontBuilder ext;
+    ext.AddExt(65, 2, 2);
+    ext.AddExt(66, 2, 2);
+    const int64_t secondHeader = 2184 + 12 + 3 * 3 * 4;
+    for (const auto& [mark, message] : std::vector<std::pair<int64_t, std::string>>{
+             {secondHeader - 1, "Error Reading Stream. (Extended RGB Area - Char #65 Data)."},
+             {secondHeader + 5, "Error Reading Stream. (Extended RGB Area - Char #66 Header)."},
+             {secondHeader + 13, "Error Reading Stream. (Extended RGB Area - Char #66 Data)."},
+         }) {
+        ShortReadStream cut(ext.Build(), mark);
+        EXPECT_EQ(LoadFails(font, cut).message, message) << mark;
+    }
+
     ASSERT_TRUE(LoadBytes(font, b.Build()));
     ShortWriteStream out;
     try {
