@@ -124,6 +124,28 @@ void BitmapToLogo(const Bitmap24* bitmap, TLogoInfo& info, PixelBuffer& pixels)
     pixels = std::move(out);
 }
 
+void BitmapToLogo(const Bitmap32* bitmap, TLogoInfo& info, PixelBuffer& pixels)
+{
+    pixels.reset();
+    info = NewLogoInfo(0, 0);
+    info.Format = fmBitmap;
+    if (!bitmap || bitmap->IsEmpty())
+        return;
+    const int w = bitmap->Width(), h = bitmap->Height();
+    if (w > 0xFFFF || h > 0xFFFF)
+        throw Exception(Format("Picture too large: %d x %d", w, h));
+    PixelBuffer out = AllocPixels(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = bitmap->Row(y);
+        uint32_t* d = out.get() + size_t(y) * w;
+        for (int x = 0; x < w; ++x, s += 4)
+            d[x] = uint32_t(s[2]) << 24 | uint32_t(s[1]) << 16 | uint32_t(s[0]) << 8 | 0xFF;
+    }
+    info.Width = uint16_t(w);
+    info.Height = uint16_t(h);
+    pixels = std::move(out);
+}
+
 std::unique_ptr<Bitmap24> LogoToBitmap(const TLogoInfo& info, const uint32_t* pixels)
 {
     if (info.IsEmpty() || !pixels)

@@ -84,6 +84,7 @@ public:
     bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
     uint8_t* Row(int y) { return data_.data() + size_t(y) * Stride(); }
     const uint8_t* Row(int y) const { return data_.data() + size_t(y) * Stride(); }
+    std::vector<uint8_t>& Data() { return data_; }
     const std::vector<uint8_t>& Data() const { return data_; }
 
 private:
@@ -97,6 +98,8 @@ void SetGrayPalette(Bitmap8& bitmap);
 // info := an fmBitmap descriptor of the bitmap's size, every pixel opaque (A 255) with its colour;
 // info is fmBitmap 0 x 0 with no pixels for an absent or empty bitmap.
 void BitmapToLogo(const Bitmap24* bitmap, TLogoInfo& info, PixelBuffer& pixels);
+// The same for a 32-bit bitmap: its alpha bytes are dropped and the picture is opaque.
+void BitmapToLogo(const Bitmap32* bitmap, TLogoInfo& info, PixelBuffer& pixels);
 // Colour bytes copied, alpha ignored; none when the picture is empty.
 std::unique_ptr<Bitmap24> LogoToBitmap(const TLogoInfo& info, const uint32_t* pixels);
 // Alpha as palette index with the grey palette; none when the picture is empty.

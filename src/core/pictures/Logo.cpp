@@ -8,6 +8,7 @@
 #include "pictures/LogoOps.h"
 #include "pictures/PixelKernels.h"
 #include "pictures/RGBAMessage.h"
+#include "pictures/Resample.h"
 
 namespace gs {
 
@@ -261,6 +262,44 @@ void TLogo::Normalize()
         NormalizeLogo(info_, pixels_.get());
         Changed();
     }
+}
+
+TLogo& TLogo::LoadFitted(const TLogoInfo& info, const uint32_t* pixels, bool filtered, int maxHeight, int maxWidth)
+{
+    if (!pixels || info.IsEmpty() || maxWidth <= 0 || maxHeight <= 0) {
+        Reset();
+        return *this;
+    }
+    const TLogoInfo source = info; // info may be this picture's own descriptor
+    TLogoInfo fittedInfo;
+    PixelBuffer fitted;
+    if (pixels == pixels_.get()) {
+        FitLogo(source, pixels, fittedInfo, filtered, maxHeight, maxWidth, fitted);
+    } else {
+        pixels_.reset();
+        info_ = TLogoInfo::FromBytes(std::array<uint8_t, TLogoInfo::PackedSize>{}.data());
+        FitLogo(source, pixels, fittedInfo, filtered, maxHeight, maxWidth, fitted);
+    }
+    info_ = fittedInfo;
+    pixels_ = std::move(fitted);
+    Changed();
+    return *this;
+}
+
+void TThumbnail::LoadThumbnail(const TLogoInfo& info, const uint32_t* pixels, bool filtered, int maxHeight,
+                               int maxWidth)
+{
+    // Clear frees this picture's buffer: keep it alive when it is the one to be fitted.
+    const TLogoInfo source = info;
+    PixelBuffer own;
+    if (pixels && pixels == pixels_.get())
+        own = std::move(pixels_);
+    Clear();
+    if (!pixels || source.IsEmpty())
+        return;
+    LoadFitted(source, pixels, filtered, maxHeight, maxWidth);
+    MaxWidth = maxWidth;
+    MaxHeight = maxHeight;
 }
 
 } // namespace gs

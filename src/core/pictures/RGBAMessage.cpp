@@ -149,6 +149,8 @@ bool LogoToRGBAMsg(const TLogoInfo& info, const uint32_t* pixels, const std::str
     if (info.IsEmpty() || !pixels)
         return false;
     const size_t s = info.PixelCount() * 4;
+    if (s > 0xFFFFFFFFu) // the data size field has 32 bits
+        throw Exception(Format("Picture too large: %d x %d", int(info.Width), int(info.Height)));
     std::vector<uint8_t> out(184 + s, 0);
     uint8_t* b = out.data();
 
@@ -177,9 +179,16 @@ bool LogoToRGBAMsg(const TLogoInfo& info, const uint32_t* pixels, const std::str
     rgba.WriteTo(b + 152);
 
     // The copy in the message is normalised; the caller's picture stays as it is.
-    std::memcpy(b + kMsgHeadersEnd, pixels, s);
-    TLogoInfo copyInfo = info;
-    NormalizeLogo(copyInfo, reinterpret_cast<uint32_t*>(b + kMsgHeadersEnd));
+    // (Offset 166 is not 4-byte aligned: the normalised copy is made in a buffer of its own.)
+    if (NeedsNormalize(info)) {
+        TLogoInfo copyInfo;
+        PixelBuffer copy;
+        CopyLogoImage(info, pixels, copyInfo, copy);
+        NormalizeLogo(copyInfo, copy.get());
+        std::memcpy(b + kMsgHeadersEnd, copy.get(), s);
+    } else {
+        std::memcpy(b + kMsgHeadersEnd, pixels, s);
+    }
 
     uint8_t* t = b + kMsgHeadersEnd + s;
     storeU16BE(t, 0);
