@@ -121,6 +121,10 @@ TEST(PictureCommands, Failures)
             EXPECT_EQ(r.lastErrorLine(), c.message);
         }
     }
+    // An unrecognised file reports detectedFormat -1 before failing.
+    auto unknown = RunCli({"picture-info", (dir / "junk").string()});
+    EXPECT_TRUE(Has(unknown.out, "\"detectedFormat\": -1")) << unknown.out;
+
     // A failed conversion leaves the file that was there.
     auto r = RunCli({"convert", (dir / "junk").string(), (dir / "keep.bmp").string()});
     EXPECT_EQ(r.status, 1);

@@ -42,19 +42,8 @@ std::unique_ptr<TLogo> LoadPicture(const Args& args, const std::string& file)
     return logo;
 }
 
-int PictureInfo(const Args& args)
+void PrintInfo(const TLogoInfo& info, const std::string& name, int detected, bool byContent)
 {
-    args.expect(1, 1);
-    const std::string file = args.at(0);
-    int detected = -1;
-    bool byContent = false;
-    if (!DetectPictureFile(file, detected, byContent))
-        throw Exception("Unknown Graphic Format");
-    std::unique_ptr<TLogo> logo = LoadPicture(args, file);
-    const TLogoInfo& info = logo->Info();
-    if (auto raw = args.value("--raw")) {
-        SaveFileAtomically(*raw, [&](TStream& out) { out.WriteBuffer(logo->Pixels(), int64_t(info.PixelCount()) * 4); });
-    }
     Json json;
     json.beginObject()
         .field("format", int(info.Format))
@@ -64,11 +53,30 @@ int PictureInfo(const Args& args)
         .field("useColorKey", info.UseColorKey != 0)
         .field("colorKey", static_cast<long long>(info.ColorKey))
         .field("mixModeDisabled", info.MixModeDisabled != 0)
-        .field("name", logo->Name())
+        .field("name", name)
         .field("detectedFormat", detected)
         .field("byContent", byContent)
         .endObject()
         .print();
+}
+
+int PictureInfo(const Args& args)
+{
+    args.expect(1, 1);
+    const std::string file = args.at(0);
+    int detected = -1;
+    bool byContent = false;
+    if (!DetectPictureFile(file, detected, byContent)) {
+        // What was found (nothing) goes out before the failure, for scripts that read it.
+        PrintInfo(NewLogoInfo(0, 0), "", -1, false);
+        throw Exception("Unknown Graphic Format");
+    }
+    std::unique_ptr<TLogo> logo = LoadPicture(args, file);
+    const TLogoInfo& info = logo->Info();
+    if (auto raw = args.value("--raw")) {
+        SaveFileAtomically(*raw, [&](TStream& out) { out.WriteBuffer(logo->Pixels(), int64_t(info.PixelCount()) * 4); });
+    }
+    PrintInfo(info, logo->Name(), detected, byContent);
     return 0;
 }
 

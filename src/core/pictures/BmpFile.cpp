@@ -169,7 +169,7 @@ void ReadBmp(std::span<const uint8_t> data, TLogoInfo& outInfo, PixelBuffer& out
         // Jumps and an early end of bitmap let a few bytes stand for a large area, so the
         // size a run-length file claims is bounded by its length before allocating: far above
         // what any encoder writes, far below what a forged header could make us allocate.
-        if (count > available * 16384 + 65536)
+        if (count > available * 16384 + 65536 || count > (size_t(1) << 28))
             Invalid();
         PixelBuffer buffer = AllocPixels(count);
         std::fill(buffer.get(), buffer.get() + count, palette[0]);

@@ -5,6 +5,8 @@
 
 #include "base/ByteOrder.h"
 #include "base/Exceptions.h"
+#include "pictures/LogoOps.h"
+#include "pictures/PixelKernels.h"
 
 namespace gs {
 
@@ -34,12 +36,6 @@ inline uint32_t ConvertPixel(const uint8_t* p, int bytesPerPixel)
     case 3: return FromBGR(p);
     default: return From16(p);
     }
-}
-
-void FlipRows(uint32_t* pixels, size_t width, size_t height)
-{
-    for (size_t top = 0, bottom = height ? height - 1 : 0; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels + top * width, pixels + (top + 1) * width, pixels + bottom * width);
 }
 
 } // namespace
@@ -97,7 +93,10 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
 
     TLogoInfo result = NewTGALogoInfo(0, 0);
     int kind = 3;
-    if (len >= imageBytes + kHeaderSize + kFooterSize + idLength + mapBytes &&
+    // Uncompressed pixels must all precede the footer; run-length pixels may take far fewer
+    // bytes than the picture, so a compressed file's footer is looked for whenever one fits.
+    const size_t minPixelBytes = imageType == 2 ? imageBytes : 0;
+    if (len >= minPixelBytes + kHeaderSize + kFooterSize + idLength + mapBytes &&
         std::memcmp(d + len - 18, kFooterSignature, 16) == 0) {
         const size_t ext = loadU32LE(d + len - kFooterSize);
         if (ext != 0 && ext + kExtensionSize + kFooterSize <= len) {
@@ -151,7 +150,7 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
             filled += n;
         }
         if (bottomUp)
-            FlipRows(out, width, height);
+            FlipLogo(NewTGALogoInfo(int(width), int(height)), out);
     }
     if (bpp == 3) {
         result.Format = fmBitmap;
@@ -187,9 +186,7 @@ void WriteTarga(const TLogoInfo& srcInfo, const uint32_t* srcPixels, TStream& st
         if (info.UseColorKey && (info.ColorKey == 0 || info.GlobalAlpha != 255)) {
             const uint32_t key = (info.ColorKey & 0xFF) << 24 | (info.ColorKey >> 8 & 0xFF) << 16 |
                                  (info.ColorKey >> 16 & 0xFF) << 8;
-            for (auto& p : work)
-                if ((p & 0xFFFFFF00u) == key)
-                    p = 0;
+            ClearKeyedPels(work.data(), key, std::ptrdiff_t(count));
             info.UseColorKey = 0;
             if (info.Format == fmBitmap)
                 info.Format = fmTGA;

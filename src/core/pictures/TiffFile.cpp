@@ -46,6 +46,14 @@ using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 std::unique_ptr<TIFFOpenOptions, OptionsDeleter> MakeOptions(Diagnostics& diag)
 {
+    // Messages that reach the process-wide handlers (codecs reporting without a handle) would
+    // go to standard error: nobody reads them there.
+    static const bool silenced = [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+        return true;
+    }();
+    (void)silenced;
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> opts(TIFFOpenOptionsAlloc());
     if (opts) {
         TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), OnError, &diag);

@@ -234,6 +234,20 @@ TEST(Targa, RunLengthDecodingFlipsBottomUpFiles)
     EXPECT_EQ(l.at(2), MakePel(255, 255, 0, 0)); // bottom row: the run
     EXPECT_EQ(l.at(3), MakePel(255, 255, 0, 0));
 
+    // The extension area of a well-compressed file is found too: 8 x 8 pixels in one packet.
+    auto packed = Header(10, 8, 8, 32, 0x08);
+    packed.insert(packed.end(), {0xFF, 10, 20, 30, 40, 0x80, 10, 20, 30, 40});
+    const size_t ext = packed.size();
+    packed.resize(ext + 495, 0);
+    packed[ext + 494] = 4;
+    ByteWriter w(packed);
+    w.writeU32LE(uint32_t(ext));
+    w.writeU32LE(0);
+    w.writeBytes("TRUEVISION-XFILE.\0", 18);
+    Loaded p = Read(packed);
+    EXPECT_EQ(p.info.Format, fmRGBA);
+    EXPECT_EQ(p.at(63), MakePel(40, 30, 20, 10));
+
     // A packet longer than the picture is clipped.
     auto over = Header(10, 1, 1, 32, 0x28);
     over.insert(over.end(), {0xFF, 1, 2, 3, 4});
