@@ -342,7 +342,10 @@ void TMF_BackLoader::Load()
     });
     Progress();
     Yield();
-    step(lsSpecialChars, [&] { font.ReadSpecialRecords(*in); });
+    step(lsSpecialChars, [&] {
+        TStreamBlockReader reader(*in);
+        font.ReadSpecialRecords(reader);
+    });
     Progress();
     Yield();
     step(lsPlacement, [&] {
