@@ -39,6 +39,13 @@ QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // Statements without values run as they stand: some engines prepare only queries and
+    // changes of rows, not the creation of tables.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            throw Exception(Format("Database error: %s", S(query.lastError().text()).c_str()));
+        return query;
+    }
     if (!query.prepare(sql))
         throw Exception(Format("Database error: %s", S(query.lastError().text()).c_str()));
     for (const QVariant& v : values)
