@@ -91,8 +91,10 @@ double LoaderSeconds(TTNMachineFont& tn)
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : Folder().files) {
         tn.Open(file, kBoxWidth, kBoxHeight, &Palette(), 1);
+        // Polled as the user interface would, but often: a spinning poller would take the
+        // processor the loader needs.
         while (!tn.Finished)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         benchmark::DoNotOptimize(tn.LoadedBytes());
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -125,8 +127,8 @@ void BM_BackLoaderVsPlainLoop(benchmark::State& state)
     TTNMachineFont tn;
     double loader = 0, plain = 0;
     for (auto _ : state) {
-        loader += LoaderSeconds(tn);
         plain += PlainSeconds();
+        loader += LoaderSeconds(tn);
     }
     const double n = double(state.iterations()) * kFonts;
     state.counters["loader_fonts_per_s"] = n / loader;
@@ -134,6 +136,6 @@ void BM_BackLoaderVsPlainLoop(benchmark::State& state)
     state.counters["ratio"] = loader / plain;
     state.counters["folder_MB"] = double(Folder().bytes) / 1e6;
 }
-BENCHMARK(BM_BackLoaderVsPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BackLoaderVsPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -305,7 +305,7 @@ TEST(MachineFont, SetPaletteDropsOnlyRunLengthThumbnails)
     TMachineFont font;
     ASSERT_TRUE(LoadBytes(font, RichFont().Build()));
     for (int code : {65, 70, 80})
-        font.Thumbnail(code) = std::make_unique<TLogo>();
+        font.Thumbnail(code) = std::make_unique<TThumbnail>();
 
     font.SetPalette(font.Palette()); // the same palette: nothing to rebuild
     EXPECT_TRUE(font.Thumbnail(65) && font.Thumbnail(70) && font.Thumbnail(80));

@@ -1,0 +1,7 @@
+// Glyphsmith, the font editor: everything happens in the GUI library.
+#include "app/Main.h"
+
+int main(int argc, char** argv)
+{
+    return gs::gui::RunGlyphsmith(argc, argv);
+}

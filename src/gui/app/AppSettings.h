@@ -1,0 +1,19 @@
+#pragma once
+// The editor's settings file, "glyphsmith.ini" in the per-user config folder (the same folder
+// that holds "default.lfs"), read and written as an INI file with one section per feature.
+#include <QSettings>
+#include <QString>
+#include <memory>
+
+namespace gs::gui {
+
+// Full path of "glyphsmith.ini".
+QString SettingsFilePath();
+
+// A settings object on that file; changes are written when it is destroyed.
+std::unique_ptr<QSettings> OpenSettings();
+
+// The config folder itself, as a QString.
+QString ConfigFolder();
+
+} // namespace gs::gui

@@ -1,0 +1,75 @@
+#pragma once
+// The program-wide list of open font editors, in creation order, and the file operations that
+// create editors or load fonts into them.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace gs {
+class TMachineFont;
+}
+
+namespace gs::gui {
+
+class TfmFontEditor;
+
+// Lyric font operations. They are installed by the Lyric support; until then every Lyric
+// command says that Lyric fonts are not available and changes nothing.
+struct TLyricFileOps {
+    // Interactive "save as Lyric font"; true on success (the editor's target then is the record).
+    std::function<bool(TfmFontEditor& editor)> SaveAs;
+    // Blind save to the editor's own Lyric target; raises on failure.
+    std::function<bool(TfmFontEditor& editor)> SaveToTarget;
+    // Chooses a record and opens it into the editor (null: a new editor); false when cancelled.
+    std::function<bool(TfmFontEditor* editor, bool intoThisEditor)> ChooseAndOpen;
+};
+
+class TFontEditors {
+public:
+    static TFontEditors& Instance();
+
+    int Count() const { return int(editors_.size()); }
+    TfmFontEditor* Items(int index) const;
+    int IndexOf(const TfmFontEditor* editor) const;
+    const std::vector<TfmFontEditor*>& List() const { return editors_; }
+
+    // Every open editor re-applies the colour number of its colour box.
+    void ReapplyColors();
+
+    // Runs the machine-font open dialog; fileName is the initial name and receives the choice.
+    bool ChooseInfinitFile(QString& fileName);
+
+    // Reads the file into a new font and gives it to editor (a new editor when null); an empty
+    // name gives a new blank font numbered 1000. A read failure propagates and changes nothing.
+    TfmFontEditor* OpenInfinit(TfmFontEditor* editor, const QString& fileName, bool visible);
+
+    TLyricFileOps& LyricOps() { return lyricOps_; }
+    bool LyricAvailable() const;
+    // Tells the user, and returns false.
+    static bool LyricNotAvailable(QWidget* parent);
+
+private:
+    friend class TfmFontEditor;
+    void Add(TfmFontEditor* editor);
+    void Remove(TfmFontEditor* editor);
+
+    std::vector<TfmFontEditor*> editors_;
+    TLyricFileOps lyricOps_;
+};
+
+// The program-wide last Lyric connection string, which new editors start from.
+QString LastLyricConnectionString();
+void SetLastLyricConnectionString(const QString& connection);
+
+// What happens when the last editor has been destroyed (the main window installs it); run as a
+// queued call, never inside the editor's destructor.
+void SetLastEditorClosedHandler(std::function<void()> handler);
+void NotifyLastEditorClosed();
+
+// A new editor window for the font (a new blank font numbered 1000 when null); returned unshown.
+TfmFontEditor* CreateEditor(std::unique_ptr<TMachineFont> font = nullptr);
+
+} // namespace gs::gui

@@ -1,0 +1,136 @@
+// Start-up, the end of a run and the about box, driven through the real main window.
+#include "../GuiFixtures.h"
+#include "app/About.h"
+#include "app/Main.h"
+#include "base/ConfigPaths.h"
+#include "editor/FontEditor.h"
+#include "editor/FontEditors.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace gs;
+using namespace gs::gui;
+
+namespace {
+
+test::TempDir* g_config = nullptr;
+
+void CloseEveryEditor()
+{
+    for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
+        e->CloseWithMode(0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
+{
+    test::TempDir dir;
+    const auto valid = dir.path() / "valid.fnt";
+    const auto bytes = test::MakeFontBytes({{65, 3, 2}}, 4321);
+    test::WriteFile(valid, bytes);
+    const auto empty = dir.path() / "empty.fnt";
+    test::WriteFile(empty, {});
+    const auto junk = dir.path() / "junk.fnt";
+    test::WriteFile(junk, std::vector<uint8_t>(3000, 'x'));
+
+    struct Case {
+        std::string argument;
+        bool fontEmpty;
+        std::string number;
+    } cases[] = {
+        {"", false, "1000"},
+        {(dir.path() / "missing.fnt").string(), false, "1000"},
+        {junk.string(), false, "1000"},
+        {empty.string(), true, ""},
+        {valid.string(), false, "4321"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        TfmMain main(QString::fromStdString(c.argument));
+        main.TimerTimer();
+        ASSERT_TRUE(main.Started());
+        ASSERT_EQ(TFontEditors::Instance().Count(), 1);
+        TfmFontEditor* editor = TFontEditors::Instance().Items(0);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->Font()->IsEmpty(), c.fontEmpty);
+        if (!c.fontEmpty) {
+            EXPECT_EQ(editor->Font()->FontNumberText(), c.number);
+        }
+        EXPECT_EQ(editor->windowTitle(), "Custom Font Editor - Untitled");
+        // No message box of any kind came up.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        CloseEveryEditor();
+    }
+}
+
+TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
+{
+    const auto lfs = std::filesystem::path(g_config->path()) / "default.lfs";
+    std::filesystem::remove(lfs);
+    TfmMain main;
+    main.TimerTimer();
+    ASSERT_EQ(TFontEditors::Instance().Count(), 1);
+    TfmFontEditor* editor = TFontEditors::Instance().Items(0);
+    editor->Modified = true; // a modified editor asks first
+    test::WhenModal([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
+    QTimer::singleShot(0, editor, [editor] { editor->close(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 0);
+    EXPECT_TRUE(std::filesystem::exists(lfs));
+}
+
+TEST(StartUp, LaterTicksFollowTheClipboardPictureState)
+{
+    TfmMain main;
+    main.TimerTimer();
+    QApplication::clipboard()->clear();
+    main.TimerTimer();
+    EXPECT_FALSE(main.ClipboardHadPicture());
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QApplication::clipboard()->setImage(image);
+    main.TimerTimer();
+    EXPECT_TRUE(main.ClipboardHadPicture());
+    QApplication::clipboard()->clear();
+    main.TimerTimer();
+    EXPECT_FALSE(main.ClipboardHadPicture());
+    CloseEveryEditor();
+}
+
+TEST(About, ShowsDesignTextsUntilTheFirstTick)
+{
+    TfmAbout about;
+    EXPECT_EQ(about.windowTitle(), " About...");
+    EXPECT_EQ(about.size(), QSize(265, 339));
+    EXPECT_EQ(about.ProductName()->text(), "Product Name.....");
+    EXPECT_EQ(about.Version()->text(), "...");
+    about.Tick();
+    EXPECT_EQ(about.Version()->text(), "1.6   ");
+    EXPECT_EQ(about.ProductName()->text(), QApplication::applicationDisplayName());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::TempDir config;
+    g_config = &config;
+    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Glyphsmith");
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,516 @@
+// The font editor window and its file commands, driven through the window, its commands and
+// the real dialogs.
+#include "../GuiFixtures.h"
+#include "editor/FontEditor.h"
+#include "editor/FontEditors.h"
+#include "editor/OpenMFontDialog.h"
+#include "editor/SaveFontAsDialog.h"
+#include "fonts/MachineFont.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace gs;
+using namespace gs::gui;
+
+namespace {
+
+class EditorTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
+            e->CloseWithMode(0);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TfmFontEditor* NewEditor(std::unique_ptr<TMachineFont> font = nullptr)
+    {
+        TfmFontEditor* e = CreateEditor(std::move(font));
+        e->show();
+        return e;
+    }
+
+    std::filesystem::path WriteFont(const std::string& name, const std::vector<test::TCharSpec>& chars, int number = 1000)
+    {
+        const auto path = dir_.path() / name;
+        test::WriteFile(path, test::MakeFontBytes(chars, number));
+        return path;
+    }
+
+    static void Click(QWidget* modal, QMessageBox::StandardButton button)
+    {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        box->button(button)->click();
+    }
+
+    // Answers the next file dialog with path.
+    static void AnswerFileDialog(const std::filesystem::path& path)
+    {
+        test::WhenModal([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(path.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(EditorTest, UntitledNamesAreUniqueAndReused)
+{
+    TfmFontEditor* a = NewEditor();
+    TfmFontEditor* b = NewEditor();
+    TfmFontEditor* c = NewEditor();
+    EXPECT_EQ(a->UntitledName, "Untitled");
+    EXPECT_EQ(b->UntitledName, "Untitled2");
+    EXPECT_EQ(c->UntitledName, "Untitled3");
+    EXPECT_EQ(c->windowTitle(), "Custom Font Editor - Untitled3");
+    a->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(NewEditor()->UntitledName, "Untitled");
+}
+
+TEST_F(EditorTest, NewWindowsStartLyricUntitledAndCascade)
+{
+    TfmFontEditor* a = NewEditor();
+    TfmFontEditor* b = NewEditor();
+    EXPECT_EQ(a->FileFormat(), ffLyric);
+    EXPECT_FALSE(a->Saved);
+    EXPECT_FALSE(a->Modified);
+    EXPECT_EQ(a->Font()->FontNumberText(), "1000");
+    EXPECT_EQ(a->size(), QSize(745, 480));
+    EXPECT_EQ(b->pos(), a->pos() + QPoint(24, 24));
+    EXPECT_EQ(a->minimumSize(), QSize(300, 250));
+}
+
+TEST_F(EditorTest, CaptionAndDisplayNameFollowTheTarget)
+{
+    TfmFontEditor* e = NewEditor();
+    EXPECT_EQ(e->DisplayName(), "Untitled");
+
+    const QString file = QString::fromStdString((dir_.path() / "news.fnt").string());
+    ASSERT_TRUE(e->SaveAsInfinit(file));
+    EXPECT_EQ(e->DisplayName(), "news.fnt");
+    EXPECT_EQ(e->windowTitle(), "Custom Font Editor - iNFiNiT! news.fnt [Blank Font]");
+
+    e->SetFileFormat(ffLyric);
+    e->ADO_RecNo = 7;
+    const auto db = dir_.path() / "fonts.mdb";
+    test::WriteFile(db, {1});
+    e->ADO_ConnectionString = QString::fromStdString("Provider=x;Data Source=" + db.string());
+    EXPECT_EQ(e->DisplayName(), "fonts.mdb");
+    e->UpdateCaption();
+    EXPECT_EQ(e->windowTitle(), "Custom Font Editor - Lyric fonts.mdb  - #7");
+    // A data source that is no file falls back on the catalog.
+    e->ADO_ConnectionString = "Data Source=/nowhere/x.mdb;Initial Catalog=/db/catalog.mdb";
+    EXPECT_EQ(e->DisplayName(), "catalog.mdb");
+    e->ADO_ConnectionString.clear();
+    EXPECT_EQ(e->DisplayName(), "<ADO>");
+}
+
+TEST_F(EditorTest, StatusPanelsDescribeCharacterSizeAndFont)
+{
+    const QString sep = QLocale().groupSeparator();
+    struct {
+        int64_t bytes;
+        QString text;
+    } sizes[] = {
+        {2184, " 3 KB"},
+        {1022976, " 999 KB"},
+        {1023999, " 1" + sep + "000 KB"},
+        {5 * 1024 * 1024, " 5" + sep + "120 KB"},
+    };
+    for (const auto& s : sizes)
+        EXPECT_EQ(SizeKBText(s.bytes), s.text) << s.bytes;
+
+    TfmFontEditor* e = NewEditor(test::MakeFont({{65, 3, 2}}));
+    e->UpdateStatus();
+    EXPECT_EQ(e->StatusText(0), "Empty Char");
+    EXPECT_EQ(e->StatusText(2), " Blank Font, RGBA");
+
+    const std::string longName = "/" + std::string(70, 'p') + "/pic.tga";
+    e->Font()->FileNames[0] = longName;
+    e->UpdateStatus();
+    EXPECT_EQ(e->StatusText(0), "No Picture: ..." + QString::fromStdString(longName).right(57));
+
+    e->Grid()->GoToChar(65);
+    EXPECT_TRUE(e->StatusText(0).startsWith("GoTo: ")) << e->StatusText(0).toStdString();
+    EXPECT_TRUE(e->StatusText(0).endsWith("/065.tga, 3 x 2")) << e->StatusText(0).toStdString();
+    e->Font()->FileNames[65] = "/pics/a.tga";
+    e->UpdateStatus();
+    EXPECT_EQ(e->StatusText(0), "TargetFile: /pics/a.tga, 3 x 2");
+}
+
+TEST_F(EditorTest, ClosingAModifiedEditorAsksAndHonoursTheAnswer)
+{
+    const auto path = WriteFont("a.fnt", {{65, 3, 2}});
+    const auto original = test::ReadFile(path);
+    TfmFontEditor* e = TFontEditors::Instance().OpenInfinit(nullptr, QString::fromStdString(path.string()), true);
+    ASSERT_TRUE(e->Saved);
+    e->Modified = true;
+
+    QString asked;
+    test::WhenModal([&](QWidget* m) {
+        asked = qobject_cast<QMessageBox*>(m)->text();
+        Click(m, QMessageBox::Cancel);
+    });
+    EXPECT_FALSE(e->close());
+    EXPECT_EQ(asked, "Save changes to a.fnt?");
+    EXPECT_EQ(e->CloseMode, -1);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 1);
+
+    // Deleting a character and answering Yes writes the file in place.
+    e->Grid()->GoToChar(65);
+    e->DeleteSelected();
+    EXPECT_TRUE(e->Modified);
+    test::WhenModal([](QWidget* m) { Click(m, QMessageBox::Yes); });
+    EXPECT_TRUE(e->close());
+    EXPECT_NE(test::ReadFile(path), original);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 0);
+}
+
+TEST_F(EditorTest, AnsweringNoClosesWithoutWriting)
+{
+    const auto path = WriteFont("b.fnt", {{65, 3, 2}});
+    const auto original = test::ReadFile(path);
+    TfmFontEditor* e = TFontEditors::Instance().OpenInfinit(nullptr, QString::fromStdString(path.string()), true);
+    e->Grid()->GoToChar(65);
+    e->DeleteSelected();
+    test::WhenModal([](QWidget* m) { Click(m, QMessageBox::No); });
+    EXPECT_TRUE(e->close());
+    EXPECT_EQ(test::ReadFile(path), original);
+}
+
+TEST_F(EditorTest, CloseModes)
+{
+    const auto path = WriteFont("c.fnt", {{65, 3, 2}});
+    const auto original = test::ReadFile(path);
+
+    // 0: discard without asking.
+    TfmFontEditor* e = TFontEditors::Instance().OpenInfinit(nullptr, QString::fromStdString(path.string()), true);
+    e->Modified = true;
+    e->CloseWithMode(0);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 0);
+    EXPECT_EQ(test::ReadFile(path), original);
+
+    // 1 on a modified but untitled editor: closes without saving and without asking.
+    e = NewEditor();
+    e->Modified = true;
+    e->CloseWithMode(1);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 0);
+
+    // 1 on a modified saved editor: saves silently, then closes.
+    e = TFontEditors::Instance().OpenInfinit(nullptr, QString::fromStdString(path.string()), true);
+    e->Grid()->GoToChar(65);
+    e->DeleteSelected();
+    e->CloseWithMode(1);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 0);
+    EXPECT_NE(test::ReadFile(path), original);
+
+    // 2 asks like -1; Yes on an untitled editor needs a Lyric target, which this build lacks:
+    // the window stays open.
+    e = NewEditor();
+    e->Modified = true;
+    QString told;
+    test::WhenModal([&](QWidget* m) {
+        Click(m, QMessageBox::Yes);
+        test::WhenModal([&](QWidget* m2) {
+            told = qobject_cast<QMessageBox*>(m2)->text();
+            qobject_cast<QMessageBox*>(m2)->accept();
+        });
+    });
+    e->CloseWithMode(2);
+    EXPECT_EQ(told, "Lyric fonts are not available in this build.");
+    EXPECT_EQ(TFontEditors::Instance().Count(), 1);
+    EXPECT_EQ(e->CloseMode, -1);
+}
+
+TEST_F(EditorTest, CloseAllStopsAtACancelledPrompt)
+{
+    TfmFontEditor* a = NewEditor();
+    TfmFontEditor* b = NewEditor();
+    NewEditor();
+    b->Modified = true;
+    test::WhenModal([](QWidget* m) { Click(m, QMessageBox::Cancel); });
+    a->Action("cm_CloseAll")->trigger();
+    ASSERT_EQ(TFontEditors::Instance().Count(), 2);
+    EXPECT_EQ(TFontEditors::Instance().Items(0), b);
+}
+
+TEST_F(EditorTest, SaveAsNormalisesTheNameAndAsksBeforeOverwriting)
+{
+    struct {
+        std::string typed;
+        std::string written;
+    } names[] = {{"font", "font.fnt"}, {".12", ".0012"}, {".x", ".x.fnt"}, {"a.b", "a.b"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.typed);
+        TfmFontEditor* e = NewEditor();
+        AnswerFileDialog(dir_.path() / n.typed);
+        ASSERT_TRUE(e->SaveAs(ffInfinit));
+        EXPECT_TRUE(std::filesystem::exists(dir_.path() / n.written));
+        EXPECT_EQ(e->FileName.toStdString(), (dir_.path() / n.written).string());
+        EXPECT_TRUE(e->Saved);
+        EXPECT_EQ(e->FileFormat(), ffInfinit);
+        EXPECT_EQ(LastMachineFontDir().toStdString(), dir_.path().string());
+    }
+
+    // Saving over an existing file asks first; Cancel writes nothing.
+    const auto path = WriteFont("keep.fnt", {{65, 3, 2}});
+    const auto original = test::ReadFile(path);
+    TfmFontEditor* e = NewEditor();
+    e->Modified = true;
+    QString asked;
+    AnswerFileDialog(dir_.path() / "keep");
+    test::WhenModal([&](QWidget* m) {
+        // The file dialog is still closing when the first poll fires; wait for the prompt.
+        if (!qobject_cast<QMessageBox*>(m)) {
+            test::WhenModal([&](QWidget* m2) {
+                asked = qobject_cast<QMessageBox*>(m2)->text();
+                Click(m2, QMessageBox::Cancel);
+            });
+            return;
+        }
+        asked = qobject_cast<QMessageBox*>(m)->text();
+        Click(m, QMessageBox::Cancel);
+    });
+    EXPECT_FALSE(e->SaveAs(ffInfinit));
+    EXPECT_EQ(asked, "File keep.fnt already exists.\nOverwrite ?");
+    EXPECT_EQ(test::ReadFile(path), original);
+    EXPECT_FALSE(e->Saved);
+    EXPECT_TRUE(e->Modified);
+}
+
+TEST_F(EditorTest, OpenGoesIntoAFreshEditorElseIntoANewOne)
+{
+    const auto first = WriteFont("first.fnt", {{65, 3, 2}}, 1111);
+    const auto second = WriteFont("second.fnt", {}, 2222);
+    TfmFontEditor* e = NewEditor();
+    AnswerFileDialog(first);
+    e->Action("cm_OpenInfinit")->trigger();
+    ASSERT_EQ(TFontEditors::Instance().Count(), 1);
+    EXPECT_EQ(e->Font()->FontNumberText(), "1111");
+    EXPECT_TRUE(e->Saved);
+    EXPECT_EQ(e->windowTitle(), "Custom Font Editor - iNFiNiT! first.fnt [Blank Font]");
+
+    // Saved now: a second open makes a new editor; Save then writes silently to the file.
+    AnswerFileDialog(second);
+    e->Action("cm_OpenInfinit")->trigger();
+    ASSERT_EQ(TFontEditors::Instance().Count(), 2);
+    EXPECT_EQ(TFontEditors::Instance().Items(1)->Font()->FontNumberText(), "2222");
+    e->Grid()->GoToChar(65);
+    e->DeleteSelected();
+    ASSERT_TRUE(e->Save());
+    EXPECT_FALSE(e->Modified);
+    auto reread = std::make_unique<TMachineFont>();
+    ASSERT_TRUE(reread->LoadFromFile(first));
+    EXPECT_FALSE(reread->HasPictureData(65));
+
+    // "Open..." in a fresh editor uses its format, Lyric, which this build lacks.
+    TfmFontEditor* fresh = NewEditor();
+    QString told;
+    test::WhenModal([&](QWidget* m) {
+        told = qobject_cast<QMessageBox*>(m)->text();
+        qobject_cast<QMessageBox*>(m)->accept();
+    });
+    fresh->OpenFont(false);
+    EXPECT_EQ(told, "Lyric fonts are not available in this build.");
+    EXPECT_EQ(fresh->Font()->FontNumberText(), "1000");
+}
+
+TEST_F(EditorTest, OpenDialogStatusTexts)
+{
+    const auto font = WriteFont("shown.fnt", {{65, 3, 2}});
+    const auto other = dir_.path() / "notes.txt";
+    test::WriteFile(other, std::vector<uint8_t>(4000, 'n'));
+
+    TOpenMFontDialog dialog(nullptr, 0, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "Open a Machine Font");
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+
+    emit dialog.currentChanged(QString::fromStdString(other.string()));
+    ASSERT_TRUE(test::WaitFor([&] {
+        dialog.Poll();
+        return dialog.State().finished;
+    }));
+    EXPECT_EQ(dialog.StatusLine(), "Cannot handle File Format");
+    EXPECT_TRUE(dialog.StatusIsError());
+
+    emit dialog.currentChanged(QString::fromStdString(font.string()));
+    ASSERT_TRUE(test::WaitFor([&] {
+        dialog.Poll();
+        return dialog.State().finished;
+    }));
+    EXPECT_EQ(dialog.StatusLine(), "Status: Loaded Ok.");
+    EXPECT_FALSE(dialog.StatusIsError());
+    EXPECT_EQ(dialog.State().fileHeaderName, "Blank Font");
+    EXPECT_TRUE(dialog.State().present[65]);
+    EXPECT_FALSE(dialog.State().present[66]);
+    EXPECT_FALSE(dialog.ProgressVisible());
+}
+
+TEST_F(EditorTest, LastFolderThatNoLongerExistsIsForgotten)
+{
+    const auto gone = dir_.path() / "gone";
+    std::filesystem::create_directory(gone);
+    SetLastMachineFontDir(QString::fromStdString(gone.string()));
+    EXPECT_EQ(LastMachineFontDir().toStdString(), gone.string());
+    std::filesystem::remove(gone);
+    EXPECT_EQ(LastMachineFontDir(), QString());
+    std::filesystem::create_directory(gone);
+    EXPECT_NE(LastMachineFontDir().toStdString(), gone.string()); // the stored value was cleared
+}
+
+TEST_F(EditorTest, MarkerSelectionAndInitializeCommands)
+{
+    TfmFontEditor* e = NewEditor(test::MakeFont({{65, 3, 2}, {66, 2, 2}, {67, 4, 4, true, false}}));
+    e->SetFileFormat(ffInfinit);
+    e->UpdateActions();
+    EXPECT_FALSE(e->Action("cm_Initialize2Marked")->isEnabled());
+
+    // Space toggles the markers of the selection; markers never set Modified.
+    e->Grid()->GoToChar(66);
+    e->Grid()->setFocus();
+    QTest::keyClick(e->Grid(), Qt::Key_Space);
+    EXPECT_TRUE(e->Grid()->IsMarked(66));
+    EXPECT_FALSE(e->Modified);
+    e->UpdateActions();
+    EXPECT_TRUE(e->Action("cm_Initialize2Marked")->isEnabled());
+
+    // Selection and markers travel to another editor through the program-wide clipboards.
+    e->CopySelection();
+    e->CopyMarkers();
+    TfmFontEditor* other = NewEditor();
+    other->PasteSelection();
+    other->PasteMarkers();
+    EXPECT_EQ(other->CurrentChar(), 66);
+    EXPECT_TRUE(other->Grid()->IsSelected(66));
+    EXPECT_TRUE(other->Grid()->IsMarked(66));
+
+    // Ctrl+M flips the mix mode of a selected extended character.
+    e->Grid()->GoToChar(67);
+    QTest::keyClick(e->Grid(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(e->Font()->GetMixDisabled(67));
+    EXPECT_TRUE(e->Modified);
+
+    // Keep only the marked characters.
+    e->Modified = false;
+    e->InitializeToMarked();
+    EXPECT_FALSE(e->Font()->HasPictureData(65));
+    EXPECT_TRUE(e->Font()->HasPictureData(66));
+    EXPECT_FALSE(e->Font()->HasPictureData(67));
+    EXPECT_TRUE(e->Modified);
+
+    e->InitializeToBlank();
+    EXPECT_EQ(e->Font()->FontNumberText(), "0000");
+}
+
+TEST_F(EditorTest, SampleCharacterAndTargetFileNames)
+{
+    TfmFontEditor* e = NewEditor(test::MakeFont({{65, 3, 2}}));
+    e->Grid()->GoToChar(65);
+    e->UpdateActions();
+    ASSERT_TRUE(e->Action("cm_SetAsSampleChar")->isEnabled());
+    e->SetAsSampleChar();
+    EXPECT_TRUE(e->Modified);
+    const TGuid first = e->Font()->SampleGuid;
+    EXPECT_EQ(e->Font()->CharGuids[65], first);
+    e->Modified = false;
+    e->SetAsSampleChar(); // already the sample: a new identity, but nothing changed
+    EXPECT_FALSE(e->Modified);
+    EXPECT_NE(e->Font()->SampleGuid, first);
+    EXPECT_EQ(e->Font()->CharGuids[65], e->Font()->SampleGuid);
+
+    e->Font()->FileNames[65] = "/pics/065.tga";
+    e->UpdateActions();
+    ASSERT_TRUE(e->Action("cm_ClearTargetFileName")->isEnabled());
+    e->Action("cm_ClearTargetFileName")->trigger();
+    EXPECT_TRUE(e->Font()->FileNames[65].empty());
+    EXPECT_TRUE(e->Modified);
+
+    e->FileName = "/fonts/.0012";
+    EXPECT_EQ(e->CharClipName(65), "F0012_A065");
+    e->FileName = "/fonts/big.fnt";
+    EXPECT_EQ(e->CharClipName(65), "Fbig_A065");
+    e->FileName.clear();
+    EXPECT_EQ(e->CharClipName(65), "Asc065");
+}
+
+TEST_F(EditorTest, LetterMenuEnablesByScope)
+{
+    TfmFontEditor* e = NewEditor(test::MakeFont({{65, 3, 2}, {67, 4, 4, true, true}}));
+    e->SetFileFormat(ffInfinit);
+    e->Grid()->GoToChar(67);
+    e->PrepareLetterMenu();
+    QMenu* current = e->LetterMenu()->findChild<QMenu*>("pmScope0");
+    QMenu* marked = e->LetterMenu()->findChild<QMenu*>("pmScope2");
+    ASSERT_TRUE(current && marked);
+    EXPECT_TRUE(current->menuAction()->isEnabled());
+    EXPECT_FALSE(marked->menuAction()->isEnabled()); // nothing marked
+
+    auto leaf = [](QMenu* menu, int tag) -> QAction* {
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (a->data().toInt() == tag && !a->menu())
+                return a;
+        return nullptr;
+    };
+    EXPECT_TRUE(leaf(current, 1004)->isEnabled());  // enable mix: it is disabled
+    EXPECT_FALSE(leaf(current, 1005)->isEnabled()); // disable mix
+    EXPECT_FALSE(leaf(current, 1002)->isEnabled()); // clear marker: not marked
+    leaf(current, 1004)->trigger();
+    EXPECT_FALSE(e->Font()->GetMixDisabled(67));
+
+    // Scoped delete over the marked characters.
+    e->Grid()->SetMarked(65, true);
+    e->PrepareLetterMenu();
+    EXPECT_TRUE(marked->menuAction()->isEnabled());
+    leaf(marked, 1000)->trigger();
+    EXPECT_FALSE(e->Font()->HasPictureData(65));
+    EXPECT_TRUE(e->Font()->HasPictureData(67));
+}
+
+TEST_F(EditorTest, WindowMenuListsTenEditorsAndMore)
+{
+    std::vector<TfmFontEditor*> editors;
+    for (int i = 0; i < 11; ++i)
+        editors.push_back(NewEditor());
+    editors[3]->RebuildWindowMenu();
+    QStringList texts;
+    const auto actions = editors[3]->WindowMenu()->actions();
+    for (QAction* a : actions)
+        if (!a->isSeparator())
+            texts << a->text();
+    ASSERT_EQ(texts.size(), 3 + 10 + 1);
+    EXPECT_EQ(texts[3], "&0 Untitled");
+    EXPECT_EQ(texts[12], "&9 Untitled10");
+    EXPECT_EQ(texts[13], "&More Windows...");
+    int checked = 0;
+    for (QAction* a : actions)
+        checked += a->isChecked();
+    EXPECT_EQ(checked, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    gs::test::TempDir config;
+    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Glyphsmith");
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,5 @@
+// The font configuration library keeps caches it never frees; they are not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
