@@ -705,6 +705,35 @@ std::vector<TLyricFontEntry> ListLyricFonts(TLyricConnection& connection)
     return fonts;
 }
 
+std::vector<std::pair<std::string, std::string>> ListLyricFontPictures(TLyricConnection& connection, int recordNumber)
+{
+    const TLyricLayout layout = connection.Layout() == llDetect ? connection.DetectLayout() : connection.Layout();
+    std::vector<std::pair<std::string, std::string>> pictures;
+    if (layout == llRow) {
+        QSqlQuery q = Run(connection.Database(),
+                          QString("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
+                              .arg(connection.Field("CharCode"), connection.Field("PathAndFile"),
+                                   connection.Table("BitmapFontTable"), connection.Field("FontRecordID")),
+                          {recordNumber});
+        while (q.next())
+            pictures.emplace_back(S(q.value(0).toString()), S(q.value(1).toString()));
+    } else {
+        QSqlQuery q = Run(connection.Database(),
+                          QString("SELECT * FROM %1 WHERE %2 = ?").arg(connection.Table("BitmapFonts"), connection.Field("ID")),
+                          {recordNumber});
+        if (q.next()) {
+            const QSqlRecord record = q.record();
+            for (const auto& [column, code] : MappedColumns(record)) {
+                (void)code;
+                const QString path = record.value(column).toString();
+                if (!path.isEmpty())
+                    pictures.emplace_back(S(column), S(path));
+            }
+        }
+    }
+    return pictures;
+}
+
 void CreateLyricDatabase(const std::string& connectionString, TLyricLayout layout)
 {
     TLyricConnection connection(connectionString, true);

@@ -53,6 +53,10 @@ struct TLyricFontEntry {
 // The fonts of the database with record numbers above 0, in record number order.
 std::vector<TLyricFontEntry> ListLyricFonts(TLyricConnection& connection);
 
+// The picture files of a record as (label, path): row layout the character code as text, column
+// layout the column name.
+std::vector<std::pair<std::string, std::string>> ListLyricFontPictures(TLyricConnection& connection, int recordNumber);
+
 // Creates the tables of a layout in an empty database (SQLite file, created when missing, or an
 // empty PostgreSQL database); the column layout gets one text column per entry of the column map.
 void CreateLyricDatabase(const std::string& connectionString, TLyricLayout layout = llRow);
