@@ -62,7 +62,8 @@ bool NamesDatabase(const QString& connection)
             return !cs.FirstValue({"Database", "Initial Catalog"}).empty();
         if (provider == "msdasql" || provider == "odbc")
             return cs.Items().size() > 1;
-        return true; // other providers fail with their own message when connecting
+        // Other providers (an Access file among them) fail with their own message on connecting.
+        return !cs.FirstValue({"Data Source", "Initial Catalog"}).empty();
     } catch (const Exception&) {
         return false;
     }
