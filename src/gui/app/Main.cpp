@@ -77,6 +77,12 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, &TfmMain::TimerTimer);
     timer_.start();
+    // The start-up work runs as soon as the event loop does, not a whole interval later; the
+    // timer's own ticks then only watch the clipboard.
+    QTimer::singleShot(0, this, [this] {
+        if (!started_)
+            TimerTimer();
+    });
     qApp->installEventFilter(this);
 }
 

@@ -264,8 +264,10 @@ TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(n
         int code = -1;
         return font_ && font_->FindSampleChar(code) ? code : -1;
     });
+    // Box-filtered thumbnails: averaged like the filtered ones at a fraction of the cost, which
+    // keeps the first paint of a large font quick.
     grid_->SetThumbnailProvider([this](int code) -> const TLogo* {
-        return font_ ? font_->GetThumbnail(code, true) : nullptr;
+        return font_ ? font_->GetThumbnail(code, false) : nullptr;
     });
     grid_->SetLogoClipboardTest([] { return false; });
     setCentralWidget(grid_);
@@ -1318,7 +1320,8 @@ void TfmFontEditor::RebuildWindowMenu()
         windowMenu_->removeAction(all[i]);
         all[i]->deleteLater();
     }
-    auto* group = new QActionGroup(windowMenu_);
+    delete windowGroup_;
+    auto* group = windowGroup_ = new QActionGroup(windowMenu_);
     const auto& list = TFontEditors::Instance().List();
     for (int i = 0; i < int(list.size()) && i <= 9; ++i) {
         QPointer<TfmFontEditor> target = list[size_t(i)];
@@ -1336,7 +1339,6 @@ void TfmFontEditor::RebuildWindowMenu()
     }
     if (list.size() >= 10) {
         QAction* more = windowMenu_->addAction(QStringLiteral("&More Windows..."));
-        group->setParent(more); // freed with the entries
         connect(more, &QAction::triggered, this, [this] { ShowEditorChooser(); });
     }
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -177,6 +178,7 @@ private:
     QHash<QString, QAction*> actions_;
     QMenu* windowMenu_ = nullptr;
     QAction* windowMenuFixedEnd_ = nullptr;
+    QActionGroup* windowGroup_ = nullptr;
     QMenu* pmLetter_ = nullptr;
     QMenu* pmLoad_ = nullptr;
     QMenu* pmSave_ = nullptr;
