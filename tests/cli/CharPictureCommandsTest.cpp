@@ -153,6 +153,9 @@ TEST(CharPictureCommands, SampleWritesTheLargeThumbnailAsABitmap)
     const CliResult r = RunCli({"sample", (dir / "s.fnt").string(), (dir / "s.bmp").string(), "--color", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"sampleChar\": 66"), std::string::npos) << r.out;
+    const CliResult described = RunCli({"info", (dir / "s.fnt").string()});
+    ASSERT_EQ(described.status, 0) << described.err;
+    EXPECT_NE(described.out.find("\"sampleChar\": 66,"), std::string::npos) << described.out;
 
     TMachineFont font;
     ASSERT_TRUE(font.LoadFromFile(dir / "s.fnt"));

@@ -52,7 +52,8 @@ int Info(const Args& args)
         .field("specialSize", h.SpecialSize)
         .field("samplePresent", int(h.SamplePresent))
         .field("placementPresent", font.PlacementPresent())
-        .field("fileSize", static_cast<long long>(font.FileSize()));
+        .field("fileSize", static_cast<long long>(font.FileSize()))
+        .field("sampleChar", [&] { int c = -1; font.FindSampleChar(c); return c; }());
     j.key("chars").beginArray();
     for (int code = 0; code < kMachineFontChars; ++code) {
         const TCharDirEntry e = font.GetCharInfo(code);

@@ -141,6 +141,13 @@ void TMachineFont::DrawChar(int code, const TSubPalette* palette, int top, int l
         return;
     const std::span<const uint8_t> words =
         (e.Flags & cfExtended) ? CharDataSpan(code) : EncodedCharBlock(code);
+    if (e.Flags & cfExtended) {
+        // The size of an extended record comes from its header, not from its words; words that
+        // reach wider would draw outside the rows, so such a character is not drawn.
+        TRunLengthExtent extent;
+        if (!MeasureRunLength(words.data(), words.size(), extent) || extent.Width > uint32_t(w))
+            return;
+    }
     if (left >= 0 && top >= 0 && left + w <= tw) {
         DecodeRunLength(words.data(), words.size(), target + size_t(top) * size_t(tw) + size_t(left), th - top,
                         *palette, ptrdiff_t(tw) * 4);

@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace gs {
 
@@ -75,46 +78,65 @@ inline uint32_t DivideChannel(int32_t n, const Divisor& d)
     return q > 255 ? 255 : uint32_t(q);
 }
 
-// The lists of one pass in a form the loops like: for every destination index a run of
-// consecutive source indices starting at first (zero weights inside a run add nothing), its
-// weights, and the divisor for the weight sum.
+// The lists of one pass in a form the loops like: every destination index reads the same number
+// of consecutive source indices (taps) from its own first index on. Lists are widened with zero
+// weights to that common length, which adds nothing to the sums but keeps the inner loops free
+// of data-dependent branches.
+struct PassEntry {
+    int32_t first;
+    Divisor divisor;
+};
+
 struct PassTable {
-    std::vector<int32_t> first;
-    std::vector<int32_t> length;
-    std::vector<int32_t> weightAt; // start of the destination's weights in weights
-    std::vector<int16_t> weights;  // padded to an even count per destination
-    std::vector<Divisor> divisor;
+    int taps = 0;
+    std::vector<PassEntry> entries;
+    std::vector<int16_t> weights; // taps per destination index
 };
 
 PassTable MakePassTable(LogoResampleFilter filter, int srcCount, int dstCount)
 {
     const auto lists = ContributorLists(filter, srcCount, dstCount);
+    int longest = 1;
+    for (const auto& list : lists)
+        if (!list.empty())
+            longest = std::max(longest, list.back().index - list.front().index + 1);
     PassTable t;
-    t.first.resize(size_t(dstCount));
-    t.length.resize(size_t(dstCount));
-    t.weightAt.resize(size_t(dstCount));
-    t.divisor.resize(size_t(dstCount));
+    // An even count lets the loops take two sources at a time; it must not exceed the source.
+    t.taps = std::min((longest + 1) & ~1, srcCount);
+    t.entries.resize(size_t(dstCount));
+    t.weights.assign(size_t(dstCount) * size_t(t.taps), 0);
     for (int i = 0; i < dstCount; ++i) {
         const auto& list = lists[size_t(i)];
         int32_t sum = 0;
-        t.weightAt[size_t(i)] = int32_t(t.weights.size());
-        if (list.empty()) {
-            t.first[size_t(i)] = 0;
-            t.length[size_t(i)] = 0;
-        } else {
-            const int first = list.front().index, last = list.back().index;
-            t.first[size_t(i)] = first;
-            t.length[size_t(i)] = last - first + 1;
-            const size_t at = t.weights.size();
-            t.weights.resize(at + size_t((last - first + 2) & ~1), 0);
-            for (const TContributor& c : list) {
-                t.weights[at + size_t(c.index - first)] = int16_t(c.weight);
-                sum += c.weight;
-            }
+        int first = 0;
+        if (!list.empty())
+            first = std::min(list.front().index, srcCount - t.taps);
+        int16_t* w = &t.weights[size_t(i) * size_t(t.taps)];
+        for (const TContributor& c : list) {
+            w[c.index - first] = int16_t(c.weight);
+            sum += c.weight;
         }
-        t.divisor[size_t(i)] = MakeDivisor(sum);
+        t.entries[size_t(i)] = {first, MakeDivisor(sum)};
     }
     return t;
+}
+
+// A buffer for a large picture. Where the system offers it, it is backed by huge pages: a fresh
+// picture of hundreds of megabytes otherwise spends much of its time in page faults.
+PixelBuffer AllocLargePixels(size_t count)
+{
+    PixelBuffer p = AllocPixels(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    const size_t bytes = count * 4;
+    if (bytes >= 4 * huge) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p.get()) + huge - 1) & ~(huge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p.get()) + bytes) & ~(huge - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
+    }
+#endif
+    return p;
 }
 
 // One destination pixel from n source pixels step pixels apart (plain code: the edges of rows
@@ -135,15 +157,17 @@ inline uint32_t ApplyOne(const uint32_t* src, size_t step, const int16_t* w, int
 
 #if defined(__SSE2__)
 // floor(n / d) in each 32-bit lane (negative lanes give 0), for the divisor's mul and shift.
-inline __m128i DivideLanes(__m128i n, __m128i mul, __m128i shift)
+inline __m128i DivideLanes(__m128i n, const Divisor& d)
 {
+    const __m128i mul = _mm_cvtsi32_si128(int(d.mul));
+    const __m128i shift = _mm_cvtsi32_si128(int(d.shift));
     n = _mm_andnot_si128(_mm_srai_epi32(n, 31), n);
-    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, mul), shift);
-    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), mul), shift);
+    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, _mm_shuffle_epi32(mul, 0)), shift);
+    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), _mm_shuffle_epi32(mul, 0)), shift);
     return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
 }
 
-// The four channel sums of one destination pixel from a run of source pixels in a row.
+// The four channel sums of one destination pixel from n consecutive source pixels of a row.
 inline __m128i RowSums(const uint32_t* src, const int16_t* w, int n)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -164,80 +188,97 @@ inline __m128i RowSums(const uint32_t* src, const int16_t* w, int n)
     }
     return acc;
 }
-
-inline __m128i DivisorMul(const Divisor& d) { return _mm_set1_epi32(int(d.mul)); }
-inline __m128i DivisorShift(const Divisor& d) { return _mm_cvtsi32_si128(int(d.shift)); }
 #endif
 
-// Rows: every source row to dstWidth pixels.
-void HorizontalPass(const uint32_t* src, int srcWidth, int height, uint32_t* dst, int dstWidth, const PassTable& t)
+// One row of the horizontal pass: a source row to dstWidth pixels.
+void HorizontalRow(const uint32_t* row, uint32_t* out, int dstWidth, const PassTable& t)
 {
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = src + size_t(y) * size_t(srcWidth);
-        uint32_t* out = dst + size_t(y) * size_t(dstWidth);
-        int x = 0;
+    const int n = t.taps;
+    const PassEntry* e = t.entries.data();
+    const int16_t* w = t.weights.data();
+    int x = 0;
 #if defined(__SSE2__)
-        for (; x + 4 <= dstWidth; x += 4) {
-            __m128i q[4];
-            for (int i = 0; i < 4; ++i) {
-                const size_t xi = size_t(x + i);
-                const Divisor& d = t.divisor[xi];
-                q[i] = DivideLanes(RowSums(row + t.first[xi], &t.weights[size_t(t.weightAt[xi])], t.length[xi]),
-                                   DivisorMul(d), DivisorShift(d));
-            }
-            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
-        }
+    for (; x + 4 <= dstWidth; x += 4, e += 4, w += 4 * n) {
+        const __m128i q0 = DivideLanes(RowSums(row + e[0].first, w, n), e[0].divisor);
+        const __m128i q1 = DivideLanes(RowSums(row + e[1].first, w + n, n), e[1].divisor);
+        const __m128i q2 = DivideLanes(RowSums(row + e[2].first, w + 2 * n, n), e[2].divisor);
+        const __m128i q3 = DivideLanes(RowSums(row + e[3].first, w + 3 * n, n), e[3].divisor);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+    }
 #endif
-        for (; x < dstWidth; ++x) {
-            const size_t xi = size_t(x);
-            out[x] = ApplyOne(row + t.first[xi], 1, &t.weights[size_t(t.weightAt[xi])], t.length[xi], t.divisor[xi]);
+    for (; x < dstWidth; ++x, ++e, w += n)
+        out[x] = ApplyOne(row + e->first, 1, w, n, e->divisor);
+}
+
+// One row of the vertical pass: n rows of the intermediate picture, weighted, to one output row.
+void VerticalRow(const uint32_t* const* rows, const int16_t* w, int n, const Divisor& d, uint32_t* out, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+        for (int k = 0; k < n; k += 2) {
+            // An odd last row is paired with itself at weight 0.
+            const uint32_t* r0 = rows[k] + x;
+            const uint32_t* r1 = k + 1 < n ? rows[k + 1] + x : r0;
+            const int32_t ww = int32_t(uint16_t(w[k])) | (k + 1 < n ? int32_t(uint32_t(uint16_t(w[k + 1])) << 16) : 0);
+            const __m128i wv = _mm_set1_epi32(ww);
+            const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
+            const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1));
+            const __m128i lo = _mm_unpacklo_epi8(p0, p1);
+            const __m128i hi = _mm_unpackhi_epi8(p0, p1);
+            a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wv));
+            a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), wv));
+            a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), wv));
+            a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), wv));
         }
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(DivideLanes(a0, d), DivideLanes(a1, d)),
+                                                _mm_packs_epi32(DivideLanes(a2, d), DivideLanes(a3, d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+    }
+#endif
+    for (; x < width; ++x) {
+        int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t v = rows[k][x];
+            const int32_t wk = w[k];
+            s0 += wk * int32_t(v & 0xFF);
+            s1 += wk * int32_t((v >> 8) & 0xFF);
+            s2 += wk * int32_t((v >> 16) & 0xFF);
+            s3 += wk * int32_t(v >> 24);
+        }
+        out[x] = DivideChannel(s0, d) | DivideChannel(s1, d) << 8 | DivideChannel(s2, d) << 16 |
+                 DivideChannel(s3, d) << 24;
     }
 }
 
-// Columns: every column of the intermediate picture to dstHeight pixels.
-void VerticalPass(const uint32_t* src, int width, uint32_t* dst, int dstHeight, const PassTable& t)
+// Both passes. Each row of the intermediate picture (every source row resampled to the new width)
+// depends on its source row alone, so only the rows the current output row needs are kept, in a
+// ring as deep as the vertical pass's tap count: the same values as a whole intermediate picture,
+// in a buffer small enough to stay in the cache.
+void ResamplePasses(const uint32_t* src, int srcWidth, uint32_t* dst, int dstWidth, int dstHeight,
+                    const PassTable& columns, const PassTable& rows)
 {
-    const size_t stride = size_t(width);
+    const int n = rows.taps;
+    std::vector<uint32_t> ring(size_t(n) * size_t(dstWidth));
+    std::vector<int> held(size_t(n), -1); // source row held by each ring slot
+    std::vector<const uint32_t*> pointers(static_cast<size_t>(n));
     for (int yd = 0; yd < dstHeight; ++yd) {
-        const size_t yi = size_t(yd);
-        const int n = t.length[yi];
-        const int16_t* w = &t.weights[size_t(t.weightAt[yi])];
-        const uint32_t* base = src + size_t(t.first[yi]) * stride;
-        const Divisor& d = t.divisor[yi];
-        uint32_t* out = dst + yi * stride;
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i mul = DivisorMul(d), shift = DivisorShift(d);
-        for (; x + 4 <= width; x += 4) {
-            __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
-            const uint32_t* col = base + x;
-            for (int k = 0; k < n; k += 2) {
-                // The last odd row is paired with itself at weight 0 (its weights are padded).
-                const uint32_t* r0 = col + size_t(k) * stride;
-                const uint32_t* r1 = k + 1 < n ? r0 + stride : r0;
-                int32_t ww;
-                std::memcpy(&ww, w + k, 4);
-                const __m128i wv = _mm_set1_epi32(ww);
-                const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
-                const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1));
-                const __m128i lo = _mm_unpacklo_epi8(p0, p1);
-                const __m128i hi = _mm_unpackhi_epi8(p0, p1);
-                a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wv));
-                a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), wv));
-                a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), wv));
-                a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), wv));
+        const PassEntry& e = rows.entries[size_t(yd)];
+        for (int k = 0; k < n; ++k) {
+            const int r = e.first + k;
+            const size_t slot = size_t(r % n);
+            uint32_t* line = &ring[slot * size_t(dstWidth)];
+            if (held[slot] != r) {
+                HorizontalRow(src + size_t(r) * size_t(srcWidth), line, dstWidth, columns);
+                held[slot] = r;
             }
-            const __m128i packed = _mm_packus_epi16(
-                _mm_packs_epi32(DivideLanes(a0, mul, shift), DivideLanes(a1, mul, shift)),
-                _mm_packs_epi32(DivideLanes(a2, mul, shift), DivideLanes(a3, mul, shift)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
+            pointers[size_t(k)] = line;
         }
-#endif
-        for (; x < width; ++x)
-            out[x] = ApplyOne(base + x, stride, w, n, d);
+        VerticalRow(pointers.data(), &rows.weights[size_t(yd) * size_t(n)], n, e.divisor,
+                    dst + size_t(yd) * size_t(dstWidth), dstWidth);
     }
 }
 
@@ -423,11 +464,8 @@ bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, i
 
     const PassTable columns = MakePassTable(filterH, sw, newWidth);
     const PassTable rows = MakePassTable(filterV, sh, newHeight);
-    PixelBuffer between = AllocPixels(size_t(newWidth) * size_t(sh));
-    HorizontalPass(src, sw, sh, between.get(), newWidth, columns);
-    keyed.reset();
-    PixelBuffer out = AllocPixels(size_t(newWidth) * size_t(newHeight));
-    VerticalPass(between.get(), newWidth, out.get(), newHeight, rows);
+    PixelBuffer out = AllocLargePixels(size_t(newWidth) * size_t(newHeight));
+    ResamplePasses(src, sw, out.get(), newWidth, newHeight, columns, rows);
 
     outInfo = info;
     outInfo.Width = uint16_t(newWidth);

@@ -341,6 +341,39 @@ TEST(CharPictures, DrawCharClipsTheSameWayDirectlyAndThroughABuffer)
     EXPECT_EQ(target, std::vector<uint32_t>(35, 7));
 }
 
+TEST(CharPictures, RunLengthWordsInAnExtendedRecordNeverDrawOutsideTheCharacter)
+{
+    // Flags defined, run-length and extended: the record says 2 x 2, its words draw 20 wide.
+    FontBuilder b;
+    b.AddExt(65, 2, 2, false, 0xC2);
+    b.AddExt(66, 4, 2, false, 0xC2);
+    for (int code : {65, 66}) {
+        std::vector<uint8_t>& r = b.ext[code];
+        std::fill(r.begin() + 12, r.end(), 0);
+        const uint32_t n = code == 65 ? 20 : 4;
+        test::putU32(r, 12, RunWord(1, n, 255, 1));
+        test::putU32(r, 16, RunWord(3, 1));
+        test::putU32(r, 20, RunWord(1, n, 255, 1));
+    }
+    TMachineFont font;
+    ASSERT_TRUE(test::LoadBytes(font, b.Build()));
+    const TSubPalette palette = TestPalette();
+    auto wide = font.CreateLetter(65, &palette);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(LetterPixels(*wide), std::vector<uint32_t>(4, 0u));
+    std::vector<uint32_t> target(3 * 2, 0);
+    font.DrawChar(65, &palette, 0, 0, target.data(), NewLogoInfo(3, 2));
+    EXPECT_EQ(target, std::vector<uint32_t>(6, 0u));
+
+    auto fitting = font.CreateLetter(66, &palette);
+    ASSERT_TRUE(fitting);
+    EXPECT_NE(fitting->Pixels()[0], 0u);
+    EXPECT_NE(fitting->Pixels()[7], 0u);
+    font.GetThumbnail(65, true);
+    std::unique_ptr<Bitmap24> large;
+    font.MakeLargeThumbnail(&palette, large);
+}
+
 TEST(CharPictures, DrawCharReplacesPixelsOfCharactersWithMixingDisabled)
 {
     TMachineFont font;
