@@ -14,10 +14,13 @@
 #include "gui/GuiFixtures.h"
 #include "LyricFonts.h"
 #include "app/AppSettings.h"
+#include "editor/CharGrid.h"
+#include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
 #include "lyric/LyricDialogs.h"
+#include "lyric/LyricEditorOps.h"
 #include "lyric/LyricProgramSettings.h"
 #include "support/TestSupport.h"
 
@@ -201,6 +204,46 @@ TEST(LyricSettingsDialogs, ControlsNewFontChoicesAndRememberedConnection)
     EXPECT_FALSE(stored.contains("secret"));
     EXPECT_TRUE(stored.contains("Connection_String"));
     EXPECT_EQ(WithSessionPassword("Provider=PostgreSQL;Host=h;Database=d;User ID=u"), withPassword);
+}
+
+TEST(LyricEditor, OpenedRecordsSaveBackToTheirTarget)
+{
+    test::TempDir dir;
+    const std::string conn = DatabaseWithFonts(dir.path(), 1);
+    InstallLyricSupport();
+    ASSERT_TRUE(TFontEditors::Instance().LyricAvailable());
+    TfmFontEditor* e = OpenLyric(nullptr, QString::fromStdString(conn), 1, QString(), false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->FileFormat(), ffLyric);
+    EXPECT_TRUE(e->Saved);
+    EXPECT_TRUE(e->LyricRecordKnown);
+    EXPECT_FALSE(e->Modified);
+    EXPECT_EQ(e->ADO_RecNo, 1);
+    EXPECT_EQ(e->Font()->FileHeaderName(), "Font 1");
+    EXPECT_TRUE(e->Font()->HasRGBPicture(65));
+    EXPECT_EQ(LastLyricConnectionString().toStdString(), conn);
+
+    // A blind save goes to the same record; a copy goes to a new one and leaves the target.
+    e->Font()->SetFileHeaderName("Edited");
+    e->Modified = true;
+    EXPECT_TRUE(e->Save());
+    EXPECT_FALSE(e->Modified);
+    EXPECT_EQ(e->ADO_RecNo, 1);
+    int copy = -1;
+    EXPECT_TRUE(SaveCopyAsLyric(*e, QString::fromStdString(conn), copy, 1, 0, 0, true));
+    EXPECT_EQ(copy, 2);
+    EXPECT_EQ(e->ADO_RecNo, 1);
+    TLyricConnection c(conn);
+    const auto fonts = ListLyricFonts(c);
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[0].StyleName, "Edited");
+
+    // A failed blind save forgets the target, so the next Save asks for one.
+    std::filesystem::remove(dir.path() / "fonts.sqlite");
+    e->Modified = true;
+    EXPECT_ANY_THROW(e->Save());
+    EXPECT_FALSE(e->LyricRecordKnown);
+    delete e;
 }
 
 } // namespace
