@@ -4,6 +4,7 @@
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
+#include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
         LoadWorkingLyricSettings();
     } catch (...) {
     }
+    InstallLyricSupport();
     SetLastEditorClosedHandler([this] { LastEditorClosed(); });
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, &TfmMain::TimerTimer);

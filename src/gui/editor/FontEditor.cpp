@@ -11,6 +11,7 @@
 #include "editor/SelectEditor.h"
 #include "editor/CharKeyNames.h"
 #include "fonts/MachineFont.h"
+#include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
 
 #include <QAbstractItemView>
@@ -448,7 +449,8 @@ void TfmFontEditor::BuildActions()
 
     // Tools.
     MakeAction("cm_EditFontName", "Edit Font Name...", "Edit Font Name", {}, {});
-    MakeAction("cm_EditLyricSettings", "Edit Lyric Settings...", "Edit Lyric Settings", {}, {});
+    MakeAction("cm_EditLyricSettings", "Edit Lyric Settings...", "Edit Lyric Settings", {},
+               [this] { EditLyricSettings(*this); });
     MakeAction("cm_EditPalette", "Edit Palette...", "Edit Palette", {}, {});
     MakeAction("cm_Initialize2RGB", "Initialize to only RGB Chars", "Initialize to only RGB Chars", {},
                [this] { InitializeToRGB(); });

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <filesystem>
+
+#include "gui/GuiFixtures.h"
+#include "LyricFonts.h"
+#include "app/AppSettings.h"
+#include "editor/CharGrid.h"
+#include "editor/FontEditor.h"
+#include "editor/FontEditors.h"
+#include "fonts/MachineFont.h"
+#include "lyric/ConnectionString.h"
+#include "lyric/LyricDialogs.h"
+#include "lyric/LyricEditorOps.h"
+#include "lyric/LyricProgramSettings.h"
+#include "support/TestSupport.h"
+
+namespace gs::gui {
+namespace {
+
+// A database with fonts named "Font 1", "Font 2", ... whose pictures sit beside it.
+std::string DatabaseWithFonts(const std::filesystem::path& dir, int fonts)
+{
+    const std::string conn = SqliteConnectionString((dir / "fonts.sqlite").string());
+    CreateLyricDatabase(conn);
+    for (int i = 1; i <= fonts; ++i) {
+        TMachineFont font;
+        font.NewFont(i);
+        font.SetFileHeaderName("Font " + std::to_string(i));
+        TLogoInfo info = NewLogoInfo(2, 2);
+        const uint32_t pixels[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+        font.SetCharPicture(info, pixels, false, "", 65);
+        TLyricSaveRequest request;
+        request.FolderFormatString = (dir / "Pic" / "%.4d").string();
+        std::string folder;
+        int record = -1;
+        SaveToLyric(font, conn, request, folder, record);
+    }
+    return conn;
+}
+
+int CurrentRecord(const TfmLyricSelRecDlg& d) { return d.grid->item(d.grid->currentRow(), 0)->text().toInt(); }
+
+TEST(LyricRecordDialog, OpenModeSelectsTheRecordAndPreviewsItsPictures)
+{
+    test::TempDir dir;
+    const std::string conn = DatabaseWithFonts(dir.path(), 3);
+    struct Case {
+        int asked, selected;
+    };
+    for (const Case c : {Case{2, 2}, Case{-1, 3}, Case{99, 1}}) {
+        SCOPED_TRACE(c.asked);
+        TfmLyricSelRecDlg d(nullptr, false);
+        d.Connection = QString::fromStdString(conn);
+        d.RecordNumber = c.asked;
+        d.show();
+        ASSERT_TRUE(d.Connected);
+        EXPECT_EQ(d.windowTitle(), "Open Lyric Font");
+        EXPECT_EQ(d.btnOk->text(), "&Open");
+        EXPECT_FALSE(d.btnConfigure->isVisible());
+        EXPECT_FALSE(d.btnAddNew->isVisible());
+        EXPECT_EQ(d.grid->rowCount(), 3);
+        EXPECT_EQ(CurrentRecord(d), c.selected);
+        EXPECT_EQ(d.RecordNumber, c.selected);
+        EXPECT_TRUE(d.btnOk->isEnabled());
+        EXPECT_EQ(d.cbPreview->count(), 1);
+        EXPECT_EQ(d.cbPreview->itemText(0), "65");
+        EXPECT_TRUE(d.lbPath->toolTip().endsWith("065.tga"));
+        d.AcceptCurrent();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.ResultConnection.toStdString(), conn);
+    }
+}
+
+TEST(LyricRecordDialog, DeletingRefreshesAndEmptyDatabasesOfferANewFont)
+{
+    test::TempDir dir;
+    const std::string conn = DatabaseWithFonts(dir.path(), 2);
+    TfmLyricSelRecDlg d(nullptr, true);
+    d.Connection = QString::fromStdString(conn);
+    d.RecordNumber = 2;
+    d.AllowNew = true;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Save As Lyric Font");
+    EXPECT_EQ(d.btnOk->text(), "&Save");
+    EXPECT_TRUE(d.btnAddNew->isVisible());
+    EXPECT_TRUE(d.btnConfigure->isVisible());
+    ASSERT_EQ(CurrentRecord(d), 2);
+    QString asked;
+    test::WhenModal([&](QWidget* m) {
+        asked = qobject_cast<QMessageBox*>(m)->text();
+        qobject_cast<QMessageBox*>(m)->button(QMessageBox::Ok)->click();
+    });
+    d.DeleteCurrentFont();
+    EXPECT_EQ(asked, "Delete Font #2 ?");
+    ASSERT_EQ(d.grid->rowCount(), 1);
+    EXPECT_EQ(d.grid->currentRow(), 0);
+    d.DeleteCurrentFont(false);
+    EXPECT_EQ(d.grid->rowCount(), 0);
+    EXPECT_EQ(d.RecordNumber, -1);
+    EXPECT_FALSE(d.btnOk->isEnabled());
+    EXPECT_TRUE(d.btnAddNew->isDefault());
+    d.AcceptCurrent(); // nothing to choose: stays open
+    EXPECT_NE(d.result(), QDialog::Accepted);
+}
+
+TEST(LyricRecordDialog, NoDatabaseAsksForADataSourceFirst)
+{
+    int asked = 0;
+    TfmLyricSelRecDlg d(nullptr, false);
+    d.Connection = "Provider=SQLite";
+    d.ChooseDataSource = [&](QString&) {
+        ++asked;
+        return false;
+    };
+    d.show();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(d.Connected);
+    EXPECT_FALSE(d.btnOk->isEnabled());
+    EXPECT_TRUE(d.btnDataSource->isEnabled());
+    EXPECT_TRUE(d.btnCancel->isEnabled());
+}
+
+TEST(LyricConnectionDialog, BuildsAndTestsConnectionStrings)
+{
+    test::TempDir dir;
+    TfmConnectionDialog d;
+    d.SetConnectionString("Provider=PostgreSQL;Host=db.example;Port=6543;Database=lyric;User ID=cg;Password=\"a;b\"");
+    EXPECT_EQ(d.cbProvider->currentIndex(), 1);
+    EXPECT_EQ(d.edHost->text(), "db.example");
+    EXPECT_EQ(d.sePort->value(), 6543);
+    EXPECT_EQ(d.edPassword->text(), "a;b");
+    const auto cs = TConnectionString::Parse(d.ConnectionString().toStdString());
+    EXPECT_EQ(cs.Value("Password"), "a;b");
+    EXPECT_EQ(cs.Value("Database"), "lyric");
+
+    const std::string conn = DatabaseWithFonts(dir.path(), 0);
+    d.SetConnectionString(QString::fromStdString(conn));
+    EXPECT_EQ(d.cbProvider->currentIndex(), 0);
+    QString message;
+    EXPECT_TRUE(d.TestConnection(message)) << message.toStdString();
+    EXPECT_TRUE(message.contains("row layout"));
+    d.edFile->setText(QString::fromStdString((dir.path() / "missing.sqlite").string()));
+    EXPECT_FALSE(d.TestConnection(message));
+    EXPECT_TRUE(message.contains("does not exist"));
+}
+
+TEST(LyricSettingsDialogs, ControlsNewFontChoicesAndRememberedConnection)
+{
+    TfmLyricSettings s;
+    TLyricSettings start;
+    start.SetPictures_Compression(40);
+    s.SetSettings(start);
+    EXPECT_EQ(s.cbFormat->count(), 6);
+    EXPECT_EQ(s.cbFormat->currentData().toInt(), 1);
+    s.edQuality->setText("not a number");
+    s.cbFormat->setCurrentIndex(3);
+    s.cbOnlyRGB->setChecked(false);
+    s.ApplyControls();
+    EXPECT_EQ(s.Copy.Pictures_Compression(), 40); // kept
+    EXPECT_EQ(s.Copy.Pictures_FileFormat(), 3);
+    EXPECT_FALSE(s.Copy.Save_Only_RGBChars());
+    EXPECT_EQ(TfmLyricSettings::FormatStringForFolder("/srv/50%"), "/srv/50%%/%.4d");
+
+    {
+        TfmAddNewLyricFontDlg a;
+        EXPECT_TRUE(a.cbCopyGraphics->isChecked());
+        EXPECT_TRUE(a.cbUseDefaultFolder->isChecked());
+        EXPECT_FALSE(a.edFolder->isEnabled());
+        a.cbUseDefaultFolder->setChecked(false);
+        EXPECT_TRUE(a.edFolder->isEnabled());
+        a.cbCopyGraphics->setChecked(false);
+        a.StoreChoices();
+    }
+    {
+        TfmAddNewLyricFontDlg again;
+        EXPECT_FALSE(again.cbCopyGraphics->isChecked());
+        EXPECT_FALSE(again.cbUseDefaultFolder->isChecked());
+    }
+
+    auto settings = OpenSettings();
+    settings->setValue("T/hex", "0x1F");
+    settings->setValue("T/bad", "12abc");
+    settings->setValue("T/long", QString(3000, 'x'));
+    EXPECT_EQ(ReadSettingsInt(*settings, "T/hex", 0), 31);
+    EXPECT_EQ(ReadSettingsInt(*settings, "T/bad", 7), 7);
+    EXPECT_EQ(ReadSettingsText(*settings, "T/long").size(), 2048);
+    settings.reset();
+
+    const QString withPassword = "Provider=PostgreSQL;Host=h;Database=d;User ID=u;Password=secret";
+    RememberLyricConnection(withPassword);
+    EXPECT_EQ(LastLyricConnectionString(), withPassword);
+    const auto bytes = test::ReadFile(SettingsFilePath().toStdString());
+    const QString stored = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    EXPECT_FALSE(stored.contains("secret"));
+    EXPECT_TRUE(stored.contains("Connection_String"));
+    EXPECT_EQ(WithSessionPassword("Provider=PostgreSQL;Host=h;Database=d;User ID=u"), withPassword);
+}
+
+TEST(LyricEditor, OpenedRecordsSaveBackToTheirTarget)
+{
+    test::TempDir dir;
+    const std::string conn = DatabaseWithFonts(dir.path(), 1);
+    InstallLyricSupport();
+    ASSERT_TRUE(TFontEditors::Instance().LyricAvailable());
+    TfmFontEditor* e = OpenLyric(nullptr, QString::fromStdString(conn), 1, QString(), false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->FileFormat(), ffLyric);
+    EXPECT_TRUE(e->Saved);
+    EXPECT_TRUE(e->LyricRecordKnown);
+    EXPECT_FALSE(e->Modified);
+    EXPECT_EQ(e->ADO_RecNo, 1);
+    EXPECT_EQ(e->Font()->FileHeaderName(), "Font 1");
+    EXPECT_TRUE(e->Font()->HasRGBPicture(65));
+    EXPECT_EQ(LastLyricConnectionString().toStdString(), conn);
+
+    // A blind save goes to the same record; a copy goes to a new one and leaves the target.
+    e->Font()->SetFileHeaderName("Edited");
+    e->Modified = true;
+    EXPECT_TRUE(e->Save());
+    EXPECT_FALSE(e->Modified);
+    EXPECT_EQ(e->ADO_RecNo, 1);
+    int copy = -1;
+    EXPECT_TRUE(SaveCopyAsLyric(*e, QString::fromStdString(conn), copy, 1, 0, 0, true));
+    EXPECT_EQ(copy, 2);
+    EXPECT_EQ(e->ADO_RecNo, 1);
+    TLyricConnection c(conn);
+    const auto fonts = ListLyricFonts(c);
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[0].StyleName, "Edited");
+
+    // A failed blind save forgets the target, so the next Save asks for one.
+    std::filesystem::remove(dir.path() / "fonts.sqlite");
+    e->Modified = true;
+    EXPECT_ANY_THROW(e->Save());
+    EXPECT_FALSE(e->LyricRecordKnown);
+    delete e;
+}
+
+} // namespace
+} // namespace gs::gui
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    gs::test::TempDir config;
+    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
