@@ -65,9 +65,9 @@ bool FormatWithRecordNumber(const std::string& format, int number, std::string& 
         }
         if (j >= format.size() || format[j] == 0 || !std::strchr("diuxXo", format[j]))
             return false;
-        const std::string spec = format.substr(i, j - i + 1);
+        const std::string conversion = format.substr(i, j - i + 1);
         char buffer[256];
-        const int written = std::snprintf(buffer, sizeof buffer, spec.c_str(), number);
+        const int written = std::snprintf(buffer, sizeof buffer, conversion.c_str(), number);
         if (written < 0 || size_t(written) >= sizeof buffer)
             return false;
         out += buffer;

@@ -11,8 +11,10 @@
 #include "editor/SelectEditor.h"
 #include "editor/CharKeyNames.h"
 #include "fonts/MachineFont.h"
+#include "lyric/ConnectionString.h"
 #include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
+#include "lyric/PictureNaming.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -80,68 +82,6 @@ public:
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// "key=value;..." connection strings: the value of a key, ignoring case; empty when absent.
-QString ConnectionValue(const QString& connection, const QString& key)
-{
-    for (const QString& part : connection.split(';')) {
-        const int eq = part.indexOf('=');
-        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-            QString v = part.mid(eq + 1).trimmed();
-            if (v.size() >= 2 && (v.startsWith('"') || v.startsWith('\'')) && v.endsWith(v.front()))
-                v = v.mid(1, v.size() - 2);
-            return v;
-        }
-    }
-    return {};
-}
-
-// The database file a connection string names: "Data Source", or "Initial Catalog" when that is
-// empty or no existing file.
-QString ConnectionDatabase(const QString& connection)
-{
-    const QString source = ConnectionValue(connection, QStringLiteral("Data Source"));
-    if (!source.isEmpty() && QFileInfo(source).isFile())
-        return source;
-    return ConnectionValue(connection, QStringLiteral("Initial Catalog"));
-}
-
-// The pictures-folder format string takes one integer. Anything else is not formatted at all
-// (the string itself is used), so a settings value can never drive printf past its argument.
-bool FormatFolder(const std::string& format, int number, std::string& out)
-{
-    out.clear();
-    int conversions = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < format.size() && std::strchr("-+ 0#", format[j]))
-            ++j;
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-            ++j;
-        if (j < format.size() && format[j] == '.') {
-            ++j;
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-                ++j;
-        }
-        if (j >= format.size() || !std::strchr("diu", format[j]) || ++conversions > 1 || j - i > 8)
-            return false;
-        const std::string spec = format.substr(i, j - i) + "d";
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), number);
-        out += buffer;
-        i = j;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -1102,11 +1042,11 @@ QString TfmFontEditor::TargetFileName(int code) const
         if (folder.isEmpty()) {
             const std::string pattern = LyricSettings().PicturesFolder_FormatString();
             std::string formatted;
-            if (!FormatFolder(pattern, ADO_RecNo, formatted))
+            if (!FormatWithRecordNumber(pattern, ADO_RecNo, formatted))
                 formatted = pattern;
             folder = QString::fromStdString(formatted);
             if (!QFileInfo(folder).isAbsolute()) {
-                const QString db = ConnectionDatabase(ADO_ConnectionString);
+                const QString db = QString::fromStdString(ConnectionDatabaseFile(ADO_ConnectionString.toStdString()));
                 if (!db.isEmpty())
                     folder = QFileInfo(db).absolutePath() + '/' + folder;
             }
@@ -1197,7 +1137,7 @@ QString TfmFontEditor::DisplayName() const
     if (!Saved)
         return UntitledName;
     if (fileFormat_ == ffLyric) {
-        const QString db = QFileInfo(ConnectionDatabase(ADO_ConnectionString)).fileName();
+        const QString db = QFileInfo(QString::fromStdString(ConnectionDatabaseFile(ADO_ConnectionString.toStdString()))).fileName();
         return db.isEmpty() ? QStringLiteral("<ADO>") : db;
     }
     return QFileInfo(FileName).fileName();

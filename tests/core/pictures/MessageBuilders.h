@@ -55,7 +55,7 @@ inline std::vector<uint8_t> TestPixelBytes(size_t count)
     return bytes;
 }
 
-struct RGBAMessageSpec {
+struct RGBAMessageFields {
     uint32_t type = 715;
     std::string description = "RGBA: Test";
     uint16_t word0 = 0x8000;
@@ -66,7 +66,7 @@ struct RGBAMessageSpec {
     int64_t pixelBytes = -1;      // -1: width * height * 4
 };
 
-inline std::vector<uint8_t> BuildRGBAMessage(const RGBAMessageSpec& s)
+inline std::vector<uint8_t> BuildRGBAMessage(const RGBAMessageFields& s)
 {
     std::vector<uint8_t> out;
     PutFileHeader(out, s.type, s.description);
@@ -88,7 +88,7 @@ inline std::vector<uint8_t> BuildRGBAMessage(const RGBAMessageSpec& s)
     return out;
 }
 
-struct StillMessageSpec {
+struct StillMessageFields {
     uint32_t type = 717;
     std::string description = "Still Store Message: Sunset";
     uint16_t word0 = 0x8000;
@@ -99,7 +99,7 @@ struct StillMessageSpec {
     int64_t pixelBytes = -1;      // -1: all
 };
 
-inline std::vector<uint8_t> BuildStillMessage(const StillMessageSpec& s)
+inline std::vector<uint8_t> BuildStillMessage(const StillMessageFields& s)
 {
     std::vector<uint8_t> out;
     PutFileHeader(out, s.type, s.description);

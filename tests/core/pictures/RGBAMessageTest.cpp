@@ -14,7 +14,7 @@
 
 using namespace gs;
 using gs::test::BuildRGBAMessage;
-using gs::test::RGBAMessageSpec;
+using gs::test::RGBAMessageFields;
 
 namespace {
 
@@ -155,9 +155,9 @@ TEST(RGBAMessageReader, NamesFromDescriptions)
         {"RGBA::x", ":x"},
     };
     for (const auto& c : cases) {
-        RGBAMessageSpec spec;
-        spec.description = c.description;
-        EXPECT_EQ(Read(BuildRGBAMessage(spec)).name, c.name) << c.description;
+        RGBAMessageFields fields;
+        fields.description = c.description;
+        EXPECT_EQ(Read(BuildRGBAMessage(fields)).name, c.name) << c.description;
     }
 }
 
@@ -172,10 +172,10 @@ TEST(RGBAMessageReader, MessageHeaderBits)
         {0x8000, 0xC01C, true},  // bits 14 and 15 are not checked
     };
     for (const auto& c : cases) {
-        RGBAMessageSpec spec;
-        spec.word0 = c.word0;
-        spec.word3 = c.word3;
-        const std::string error = ReadError(BuildRGBAMessage(spec));
+        RGBAMessageFields fields;
+        fields.word0 = c.word0;
+        fields.word3 = c.word3;
+        const std::string error = ReadError(BuildRGBAMessage(fields));
         EXPECT_EQ(error, c.ok ? "no error" : kRGBAFormatError) << std::hex << c.word0 << " " << c.word3;
     }
 }
@@ -183,48 +183,48 @@ TEST(RGBAMessageReader, MessageHeaderBits)
 TEST(RGBAMessageReader, FormatFaults)
 {
     auto with = [](auto change) {
-        RGBAMessageSpec spec;
-        change(spec);
-        return BuildRGBAMessage(spec);
+        RGBAMessageFields fields;
+        change(fields);
+        return BuildRGBAMessage(fields);
     };
-    std::vector<uint8_t> exactly166 = with([](RGBAMessageSpec&) {});
+    std::vector<uint8_t> exactly166 = with([](RGBAMessageFields&) {});
     exactly166.resize(166);
     const std::vector<std::vector<uint8_t>> faults = {
         exactly166,
-        with([](RGBAMessageSpec& s) { s.type = 713; }),
-        with([](RGBAMessageSpec& s) { s.type = 0; }),
-        with([](RGBAMessageSpec& s) { s.dataSize = 12; }),
-        with([](RGBAMessageSpec& s) { s.width = 0; s.dataSize = 0; }),
-        with([](RGBAMessageSpec& s) { s.height = 0; s.dataSize = 8; }),
-        with([](RGBAMessageSpec& s) { s.pixelBytes = 15; }),
-        with([](RGBAMessageSpec& s) { s.width = 0xFFFF; s.height = 0xFFFF; s.dataSize = 0xFFFC0004; s.pixelBytes = 4; }),
-        with([](RGBAMessageSpec& s) { s.type = 716; s.extraCount = 0xFFFF; s.pixelBytes = 0; }),
-        with([](RGBAMessageSpec& s) { s.type = 720; s.pixelBytes = 8; }),
+        with([](RGBAMessageFields& s) { s.type = 713; }),
+        with([](RGBAMessageFields& s) { s.type = 0; }),
+        with([](RGBAMessageFields& s) { s.dataSize = 12; }),
+        with([](RGBAMessageFields& s) { s.width = 0; s.dataSize = 0; }),
+        with([](RGBAMessageFields& s) { s.height = 0; s.dataSize = 8; }),
+        with([](RGBAMessageFields& s) { s.pixelBytes = 15; }),
+        with([](RGBAMessageFields& s) { s.width = 0xFFFF; s.height = 0xFFFF; s.dataSize = 0xFFFC0004; s.pixelBytes = 4; }),
+        with([](RGBAMessageFields& s) { s.type = 716; s.extraCount = 0xFFFF; s.pixelBytes = 0; }),
+        with([](RGBAMessageFields& s) { s.type = 720; s.pixelBytes = 8; }),
     };
     for (size_t i = 0; i < faults.size(); ++i)
         EXPECT_EQ(ReadError(faults[i]), kRGBAFormatError) << "case " << i;
 
     // The extra block of a type-716 message that runs past the end is refused, not read past
-    std::vector<uint8_t> cut = with([](RGBAMessageSpec& s) { s.type = 716; s.extraCount = 3; });
+    std::vector<uint8_t> cut = with([](RGBAMessageFields& s) { s.type = 716; s.extraCount = 3; });
     cut.resize(136 + 16 + 4 + 8);
     EXPECT_EQ(ReadError(cut), kRGBAFormatError);
 }
 
 TEST(RGBAMessageReader, ExtraBlockAndFixedPixelOffset)
 {
-    RGBAMessageSpec spec;
-    spec.type = 716;
-    spec.extraCount = 3;
-    auto r = Read(BuildRGBAMessage(spec));
+    RGBAMessageFields fields;
+    fields.type = 716;
+    fields.extraCount = 3;
+    auto r = Read(BuildRGBAMessage(fields));
     EXPECT_EQ(r.info, NewLogoInfo(2, 2));
     const auto expected = gs::test::TestPixelBytes(4);
     EXPECT_EQ(0, std::memcmp(r.px.get(), expected.data(), 16));
 
-    spec = {};
-    spec.type = 720;
-    spec.width = 10;
-    spec.height = 10;
-    auto msg = BuildRGBAMessage(spec);
+    fields = {};
+    fields.type = 720;
+    fields.width = 10;
+    fields.height = 10;
+    auto msg = BuildRGBAMessage(fields);
     EXPECT_EQ(msg.size(), 1024u + 400);
     // Read from a position inside a larger stream: the offset counts from the message's start
     std::vector<uint8_t> framed(5, 0xAA);
@@ -242,16 +242,16 @@ TEST(RGBAMessageReader, ExtraBlockAndFixedPixelOffset)
 
 TEST(RGBAMessageReader, StillTypesGoThroughTheStillStore)
 {
-    gs::test::StillMessageSpec spec;
-    spec.type = 717;
-    auto r = Read(gs::test::BuildStillMessage(spec));
+    gs::test::StillMessageFields fields;
+    fields.type = 717;
+    auto r = Read(gs::test::BuildStillMessage(fields));
     EXPECT_EQ(r.name, "Sunset");
     EXPECT_EQ(r.info, NewLogoInfo(2, 2));
     const auto pixels = gs::test::TestPixelBytes(4);
     EXPECT_EQ(0, std::memcmp(r.px.get(), pixels.data(), 16));
 
-    spec.word0 = 0x8001; // accepted in RGBA messages, not in stills; the still message stands
-    EXPECT_EQ(ReadError(gs::test::BuildStillMessage(spec)), "Invalid Message Header: type = 0x8001");
+    fields.word0 = 0x8001; // accepted in RGBA messages, not in stills; the still message stands
+    EXPECT_EQ(ReadError(gs::test::BuildStillMessage(fields)), "Invalid Message Header: type = 0x8001");
 }
 
 TEST(InfinitLayouts, FixedTable)
@@ -282,15 +282,15 @@ TEST(RGBAGraphic, LoadReplacesAndFailureKeeps)
     EXPECT_EQ(loaded.Name, "first");
     EXPECT_EQ(loaded.GetWidth(), 2);
 
-    RGBAMessageSpec spec;
-    spec.description = "RGBA: second";
-    TMemoryStream good(BuildRGBAMessage(spec));
+    RGBAMessageFields fields;
+    fields.description = "RGBA: second";
+    TMemoryStream good(BuildRGBAMessage(fields));
     loaded.LoadFromStream(good);
     EXPECT_EQ(loaded.Name, "second");
     EXPECT_EQ(loaded.GetHeight(), 2);
 
-    spec.word3 = 0;
-    TMemoryStream bad(BuildRGBAMessage(spec));
+    fields.word3 = 0;
+    TMemoryStream bad(BuildRGBAMessage(fields));
     EXPECT_THROW(loaded.LoadFromStream(bad), Exception);
     EXPECT_EQ(loaded.Name, "second");
     EXPECT_EQ(loaded.GetHeight(), 2);

@@ -9,7 +9,7 @@
 
 using namespace gs;
 using gs::test::BuildStillMessage;
-using gs::test::StillMessageSpec;
+using gs::test::StillMessageFields;
 
 namespace {
 
@@ -26,11 +26,11 @@ std::string ReadError(TChyronStillStore& store, const std::vector<uint8_t>& byte
     return "no error";
 }
 
-std::vector<uint8_t> With(void (*change)(StillMessageSpec&))
+std::vector<uint8_t> With(void (*change)(StillMessageFields&))
 {
-    StillMessageSpec spec;
-    change(spec);
-    return BuildStillMessage(spec);
+    StillMessageFields fields;
+    change(fields);
+    return BuildStillMessage(fields);
 }
 
 void ExpectCleared(const TChyronStillStore& store)
@@ -64,11 +64,11 @@ TEST(StillStore, NewStoreHeaders)
 
 TEST(StillStore, ReadsType717)
 {
-    StillMessageSpec spec;
-    spec.width = 3;
-    spec.height = 2;
+    StillMessageFields fields;
+    fields.width = 3;
+    fields.height = 2;
     TChyronStillStore store;
-    TMemoryStream stream(BuildStillMessage(spec));
+    TMemoryStream stream(BuildStillMessage(fields));
     store.ReadStillMessage(stream);
     EXPECT_EQ(store.Name(), "Sunset");
     EXPECT_EQ(store.Info(), NewLogoInfo(3, 2));
@@ -93,10 +93,10 @@ TEST(StillStore, NamesFromDescriptions)
         {" Still Store", "Still Store"},
     };
     for (const auto& c : cases) {
-        StillMessageSpec spec;
-        spec.description = c.description;
+        StillMessageFields fields;
+        fields.description = c.description;
         TChyronStillStore store;
-        TMemoryStream stream(BuildStillMessage(spec));
+        TMemoryStream stream(BuildStillMessage(fields));
         store.ReadStillMessage(stream);
         EXPECT_EQ(store.Name(), c.name) << c.description;
     }
@@ -114,11 +114,11 @@ TEST(StillStore, HeaderBitsAndLayout)
         {0x8000, 0x001C, "Invalid Message Header: type2 = 0x001c", -1, false},
     };
     for (const auto& c : cases) {
-        StillMessageSpec spec;
-        spec.word0 = c.word0;
-        spec.word3 = c.word3;
+        StillMessageFields fields;
+        fields.word0 = c.word0;
+        fields.word3 = c.word3;
         TChyronStillStore store;
-        EXPECT_EQ(ReadError(store, BuildStillMessage(spec)), c.error);
+        EXPECT_EQ(ReadError(store, BuildStillMessage(fields)), c.error);
         if (c.layout >= 0) {
             EXPECT_EQ(store.LayoutIndex, c.layout) << std::hex << c.word0;
             EXPECT_EQ(store.FormatBit2, c.bit2);
@@ -130,15 +130,15 @@ TEST(StillStore, HeaderBitsAndLayout)
 
 TEST(StillStore, DatabaseBlock)
 {
-    StillMessageSpec spec;
-    spec.dbData.assign(1000, 0);
-    std::memcpy(spec.dbData.data(), "abc", 3);
-    std::memcpy(spec.dbData.data() + 31 * 8, "A description", 13);
-    std::memset(spec.dbData.data() + 31 * 24, 'z', 31); // a full field: no terminator
-    spec.dbData[775] = 9;
-    spec.dbData[776] = 'Q'; // beyond the record: skipped
+    StillMessageFields fields;
+    fields.dbData.assign(1000, 0);
+    std::memcpy(fields.dbData.data(), "abc", 3);
+    std::memcpy(fields.dbData.data() + 31 * 8, "A description", 13);
+    std::memset(fields.dbData.data() + 31 * 24, 'z', 31); // a full field: no terminator
+    fields.dbData[775] = 9;
+    fields.dbData[776] = 'Q'; // beyond the record: skipped
     TChyronStillStore store;
-    TMemoryStream stream(BuildStillMessage(spec));
+    TMemoryStream stream(BuildStillMessage(fields));
     store.ReadStillMessage(stream);
     const auto& rec = store.DBRecord();
     EXPECT_EQ(rec.Fields[TDBRecord::ST_ID], "abc");
@@ -149,9 +149,9 @@ TEST(StillStore, DatabaseBlock)
     EXPECT_EQ(store.DBData()[3], 0xE8);
     EXPECT_EQ(store.GetWidth(), 2) << "224 bytes skipped before the RGBA header";
 
-    spec.dbData.assign(40, 0);
-    std::memcpy(spec.dbData.data() + 31, "node", 4);
-    TMemoryStream shortBlock(BuildStillMessage(spec));
+    fields.dbData.assign(40, 0);
+    std::memcpy(fields.dbData.data() + 31, "node", 4);
+    TMemoryStream shortBlock(BuildStillMessage(fields));
     store.ReadStillMessage(shortBlock);
     EXPECT_EQ(store.DBRecord().Fields[TDBRecord::ST_NODE], "node");
     EXPECT_EQ(store.DBData()[4 + 40], 0) << "zero beyond N";
@@ -159,10 +159,10 @@ TEST(StillStore, DatabaseBlock)
 
 TEST(StillStore, Type722PixelsAtFixedOffset)
 {
-    StillMessageSpec spec;
-    spec.type = 722;
-    spec.dbData.assign(100, 1);
-    auto msg = BuildStillMessage(spec);
+    StillMessageFields fields;
+    fields.type = 722;
+    fields.dbData.assign(100, 1);
+    auto msg = BuildStillMessage(fields);
     ASSERT_EQ(msg.size(), 1024u + 16);
     TChyronStillStore store;
     TMemoryStream stream(msg);
@@ -177,25 +177,25 @@ TEST(StillStore, Faults)
 {
     struct Case { std::vector<uint8_t> msg; std::string error; };
     std::vector<Case> cases;
-    cases.push_back({With([](StillMessageSpec& s) { s.type = 715; }), "Invalid Message Type: 715"});
-    cases.push_back({With([](StillMessageSpec& s) { s.width = 0; }), "Invalid Still Picture Width: 0"});
-    cases.push_back({With([](StillMessageSpec& s) { s.height = 0; }), "Invalid Still Picture Height: 0"});
-    cases.push_back({With([](StillMessageSpec& s) { s.type = 722; s.clipSignature = 0x09081952; }), "abort"});
-    cases.push_back({With([](StillMessageSpec& s) { s.pixelBytes = 15; }), "Unexpected End of Stream. Still Picture"});
-    auto cutDb = With([](StillMessageSpec& s) { s.dbData.assign(500, 0); });
+    cases.push_back({With([](StillMessageFields& s) { s.type = 715; }), "Invalid Message Type: 715"});
+    cases.push_back({With([](StillMessageFields& s) { s.width = 0; }), "Invalid Still Picture Width: 0"});
+    cases.push_back({With([](StillMessageFields& s) { s.height = 0; }), "Invalid Still Picture Height: 0"});
+    cases.push_back({With([](StillMessageFields& s) { s.type = 722; s.clipSignature = 0x09081952; }), "abort"});
+    cases.push_back({With([](StillMessageFields& s) { s.pixelBytes = 15; }), "Unexpected End of Stream. Still Picture"});
+    auto cutDb = With([](StillMessageFields& s) { s.dbData.assign(500, 0); });
     cutDb.resize(156 + 100);
     cases.push_back({cutDb, "Unexpected End of Stream. Database Record"});
-    auto cutHeader = With([](StillMessageSpec&) {});
+    auto cutHeader = With([](StillMessageFields&) {});
     cutHeader.resize(100);
     cases.push_back({cutHeader, "Unexpected End of Stream. File Header"});
-    auto cut722 = With([](StillMessageSpec& s) { s.type = 722; });
+    auto cut722 = With([](StillMessageFields& s) { s.type = 722; });
     cut722.resize(600);
     cases.push_back({cut722, "Unexpected End of Stream. Still Picture"});
 
     for (const auto& c : cases) {
         // A store that held a picture is empty after any failure
         TChyronStillStore store;
-        TMemoryStream good(BuildStillMessage(StillMessageSpec{}));
+        TMemoryStream good(BuildStillMessage(StillMessageFields{}));
         store.ReadStillMessage(good);
         ASSERT_FALSE(store.IsEmpty());
         EXPECT_EQ(ReadError(store, c.msg), c.error);
@@ -205,12 +205,12 @@ TEST(StillStore, Faults)
 
 TEST(StillStore, AssignCopiesEverything)
 {
-    StillMessageSpec spec;
-    spec.word0 = 0;
-    spec.dbData.assign(10, 0);
-    std::memcpy(spec.dbData.data(), "id", 2);
+    StillMessageFields fields;
+    fields.word0 = 0;
+    fields.dbData.assign(10, 0);
+    std::memcpy(fields.dbData.data(), "id", 2);
     TChyronStillStore a;
-    TMemoryStream stream(BuildStillMessage(spec));
+    TMemoryStream stream(BuildStillMessage(fields));
     a.ReadStillMessage(stream);
     a.SetFileName("f");
     TChyronStillStore b(0, false);
