@@ -8,6 +8,7 @@
 #include <QString>
 #include <ostream>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -91,12 +92,16 @@ inline std::unique_ptr<TMachineFont> MakeFont(const std::vector<TCharSpec>& char
 }
 
 // Runs `answer` on the next modal dialog that opens (polling the event loop).
+// Only from inside the dialog's own event loop: a dialog answered while exec() is still showing
+// it (a loaded machine can run the timer then) hides before its loop starts, and the loop then
+// waits forever. The tests' own code runs outside any event loop, so level 0 means "not yet".
 inline void WhenModal(std::function<void(QWidget*)> answer)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && QThread::currentThread()->loopLevel() > 0) {
             timer->stop();
             timer->deleteLater();
             answer(modal);
