@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -156,7 +157,13 @@ int RunSheet(const Args& args)
     keyboard.BuildKeys(args.has("--custom-map") ? &swapMap : nullptr);
 
     // Fonts and painting need a GUI application, never a display: the sheet is drawn off screen.
+    // Qt's notes about the session (no runtime folder and the like) are no concern of a script;
+    // its errors still reach standard error.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
     int argc = 1;
     char name[] = "glyphsmith-cli";
     char* argv[] = {name, nullptr};

@@ -85,8 +85,9 @@ TfmPrintStuff::TfmPrintStuff(QWidget* owner, const QString& title, const TMachin
     setObjectName(QStringLiteral("fmPrintStuff"));
     setWindowTitle(QStringLiteral(" Print ") + title);
     setMinimumSize(360, 690);
-    BuildControls();
-    resize(653, 714);
+    // A desktop font wider than the original's widens the option column; the preview keeps its room.
+    const int wider = BuildControls() - kOptionColumnWidth;
+    resize(653 + wider, 714);
     // Centred on the editor, or on the screen without one, unless a placement was kept.
     const QRect centreOf = owner ? owner->frameGeometry()
                                  : (screen() ? screen()->availableGeometry() : QRect(0, 0, 653, 714));
@@ -101,7 +102,7 @@ TfmPrintStuff::TfmPrintStuff(QWidget* owner, const QString& title, const TMachin
 
 TfmPrintStuff::~TfmPrintStuff() = default;
 
-void TfmPrintStuff::BuildControls()
+int TfmPrintStuff::BuildControls()
 {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -240,6 +241,7 @@ void TfmPrintStuff::BuildControls()
     options->addLayout(buttons);
     // 178 pixels hold the texts in the original's small font; larger desktop fonts widen it.
     column->setFixedWidth(std::max(kOptionColumnWidth, column->sizeHint().width()));
+    return column->width();
 }
 
 void TfmPrintStuff::WireControls()

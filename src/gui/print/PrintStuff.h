@@ -55,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildControls();
+    int BuildControls(); // returns the width of the option column
     void WireControls();
     void UpdateEnabling();
     void ReadSettings();
