@@ -5,7 +5,7 @@
 #include "chyron/KeyMaps.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -90,7 +90,7 @@ bool LoadKeyboardMap(QWidget* parent)
     if (!ChooseKeyboardMapFile(parent, fileName))
         return false;
     try {
-        LoadAndKeepKeyboardMap(KeySwapMap(), fileName.toStdString(), ConfigDir());
+        LoadAndKeepKeyboardMap(KeySwapMap(), QFile::encodeName(fileName).toStdString(), ConfigDir());
     } catch (const std::exception& e) {
         QMessageBox::critical(parent, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
     }
