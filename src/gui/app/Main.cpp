@@ -1,6 +1,8 @@
 #include "app/Main.h"
 
+#include "base/ConfigPaths.h"
 #include "base/Stream.h"
+#include "chyron/KeyMaps.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
@@ -68,6 +70,9 @@ void TfmMain::SetDragActiveTest(std::function<bool()> test) { Automation().dragA
 TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(fontArgument)
 {
     setWindowTitle(QStringLiteral("MainForm"));
+    // Before any window: the key swap map of the last "Load Map" ("Cust_Kbd.map"), silently
+    // empty when it cannot be read, and the keyboard built without it.
+    InitKeyboardMaps(ConfigDir());
     try {
         LoadWorkingLyricSettings();
     } catch (...) {

@@ -15,6 +15,7 @@
 #include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
 #include "lyric/PictureNaming.h"
+#include "print/Printing.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -65,7 +66,7 @@ const QStringList& UnavailableCommands()
         "cm_WinEditCut",        "cm_WinEditCopy",      "cm_WinEditPaste",       "cm_WinEditPasteLink",
         "cm_LogoEditPaste",     "cm_Paste",            "cm_ShowClipboard",      "cm_ShowBrowser",
         "cm_AddPictureLocalFile", "cm_SavePictureLocalFile", "cm_EditFontName", "cm_EditLyricSettings",
-        "cm_EditPalette",       "cm_PrintFont",        "cm_PrintSetup",         "cm_MergeGraphics",
+        "cm_EditPalette",       "cm_MergeGraphics",
         "cm_SaveFontPictures",  "cm_PictureAtCursorFile",
     };
     return names;
@@ -355,8 +356,10 @@ void TfmFontEditor::BuildActions()
                 break;
         }
     });
-    MakeAction("cm_PrintFont", "Print...", "Print", EditorIcon("print"), {});
-    MakeAction("cm_PrintSetup", "Print Setup...", "Print Setup", {}, {});
+    MakeAction("cm_PrintFont", "Print...", "Print", EditorIcon("print"), [this] {
+        PrintFontCommand(this, DisplayName(), Font(), EditorSubPalette(ColorIndex() + 1), CurrentChar());
+    });
+    MakeAction("cm_PrintSetup", "Print Setup...", "Print Setup", {}, [this] { PrintSetupCommand(this); });
 
     // Edit commands.
     MakeAction("cm_WinEditCut", "Cut", "Cut", EditorIcon("cut"), {})->setShortcut(QKeySequence("Ctrl+X"));
