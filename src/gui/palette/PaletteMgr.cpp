@@ -76,8 +76,7 @@ QRect HeaderedBox(QWidget* parent, const QRect& geometry, std::initializer_list<
     for (const auto& column : columns)
         header->resizeSection(section++, column.second);
     header->setEnabled(false);
-    header->setGeometry(geometry.x() + 2, geometry.y() + 2, geometry.width() - 4, kHeaderHeight);
-    frame->lower();
+    header->setGeometry(2, 2, geometry.width() - 4, kHeaderHeight);
     return QRect(geometry.x() + 2, geometry.y() + 2 + kHeaderHeight, geometry.width() - 4,
                  geometry.height() - 4 - kHeaderHeight);
 }
