@@ -12,8 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cstdlib>
-
 namespace gs::gui {
 
 TColorClipViewer::TColorClipViewer(QWidget* parent) : QGroupBox(parent)
@@ -124,9 +122,7 @@ void TClipSwatch::mousePressEvent(QMouseEvent* event)
 
 void TClipSwatch::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint d = event->position().toPoint() - pressPoint_;
-    if (!leftDown_ || !(event->buttons() & Qt::LeftButton) ||
-        (std::abs(d.x()) < kDragDistance && std::abs(d.y()) < kDragDistance))
+    if (!leftDown_ || !(event->buttons() & Qt::LeftButton) || !MovedForDrag(pressPoint_, event->position().toPoint()))
         return;
     leftDown_ = false;
     if (TColorClipboard* clipboard = viewer_->Clipboard()) {

@@ -51,32 +51,18 @@ private:
     Paint paint_;
 };
 
-// What the owner-drawn lists share: fixed rows, no scrolling, no editing, drops taken by hand.
-void SetUpList(QListWidget* list)
-{
-    list->setFrameShape(QFrame::NoFrame);
-    list->setUniformItemSizes(true);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setDragEnabled(false);
-    list->setAutoScroll(false);
-    list->setAcceptDrops(true);
-    list->viewport()->setAcceptDrops(true);
-}
-
 void ListColors(const QPalette& pal, bool selected, QColor& back, QColor& text)
 {
     back = pal.color(selected ? QPalette::Highlight : QPalette::Base);
     text = pal.color(selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
-bool MovedFar(const QPoint& from, const QPoint& to)
-{
-    return std::abs(to.x() - from.x()) >= kDragDistance || std::abs(to.y() - from.y()) >= kDragDistance;
-}
-
 } // namespace
+
+bool MovedForDrag(const QPoint& press, const QPoint& pos)
+{
+    return std::abs(pos.x() - press.x()) >= kDragDistance || std::abs(pos.y() - press.y()) >= kDragDistance;
+}
 
 QRect SwatchRectInRow(TSwatch swatch)
 {
@@ -107,19 +93,75 @@ TSwatch PaletteSwatchAt(const QPoint& point, int* row)
     return TSwatch::None;
 }
 
+// ---- what both lists share ----
+
+TColorListBox::TColorListBox(const TMaxPalette* palette, int rowHeight, QWidget* parent)
+    : QListWidget(parent), palette_(palette)
+{
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setAutoScroll(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setItemDelegate(new TOwnerDrawDelegate(this, rowHeight,
+                                           [this](QPainter& p, const QRect& r, int index, bool selected, bool focused) {
+                                               DrawEntry(p, r, index, selected, focused);
+                                           }));
+}
+
+void TColorListBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressPoint_ = event->position().toPoint();
+        leftDown_ = true;
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void TColorListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (leftDown_ && (event->buttons() & Qt::LeftButton) && DragStarts(pressPoint_, event->position().toPoint())) {
+        leftDown_ = false;
+        setState(NoState);
+        StartDrag(pressPoint_);
+        return;
+    }
+    QListWidget::mouseMoveEvent(event);
+}
+
+void TColorListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftDown_ = false;
+    QListWidget::mouseReleaseEvent(event);
+}
+
+void TColorListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    QListWidget::mouseDoubleClickEvent(event);
+    leftDown_ = false; // the view may have replayed the click as a press
+    QMetaObject::invokeMethod(this, [this, pos] { DoubleClicked(pos); }, Qt::QueuedConnection);
+}
+
 // ---- palette list ----
 
-TPaletteListBox::TPaletteListBox(const TMaxPalette* palette, QWidget* parent) : QListWidget(parent), palette_(palette)
+TPaletteListBox::TPaletteListBox(const TMaxPalette* palette, QWidget* parent)
+    : TColorListBox(palette, kPaletteRowHeight, parent)
 {
-    SetUpList(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     for (const char* text : {"1 - Red", "2 - Magenta", "3 - Blue", "4 - Cyan", "5 - Yellow", "6 - Green", "7 - White",
                              "8 - Black"})
         addItem(QString::fromLatin1(text));
-    setItemDelegate(new TOwnerDrawDelegate(this, kPaletteRowHeight,
-                                           [this](QPainter& p, const QRect& r, int row, bool selected, bool) {
-                                               DrawRow(p, r, row, selected);
-                                           }));
+}
+
+void TPaletteListBox::DrawEntry(QPainter& p, const QRect& rect, int index, bool selected, bool) const
+{
+    DrawRow(p, rect, index, selected);
 }
 
 void TPaletteListBox::DrawRow(QPainter& p, const QRect& rect, int row, bool selected) const
@@ -142,48 +184,23 @@ void TPaletteListBox::DrawRow(QPainter& p, const QRect& rect, int row, bool sele
                    ToQColor(SubItemColor(*palette_, row, k)));
 }
 
-void TPaletteListBox::mousePressEvent(QMouseEvent* event)
+bool TPaletteListBox::DragStarts(const QPoint& press, const QPoint& pos) const
 {
-    if (event->button() == Qt::LeftButton) {
-        pressPoint_ = event->position().toPoint();
-        leftDown_ = true;
-    }
-    QListWidget::mousePressEvent(event);
+    return MovedForDrag(press, pos) && PaletteSwatchAt(press) != TSwatch::None && canDrag_ && canDrag_();
 }
 
-void TPaletteListBox::mouseMoveEvent(QMouseEvent* event)
+void TPaletteListBox::StartDrag(const QPoint& press)
 {
-    if (leftDown_ && (event->buttons() & Qt::LeftButton) && MovedFar(pressPoint_, event->position().toPoint())) {
-        int row = -1;
-        const TSwatch swatch = PaletteSwatchAt(pressPoint_, &row);
-        if (swatch != TSwatch::None && canDrag_ && canDrag_()) {
-            leftDown_ = false;
-            setState(NoState);
-            emit dragRequested(row, swatch);
-            return;
-        }
-    }
-    QListWidget::mouseMoveEvent(event);
+    int row = -1;
+    const TSwatch swatch = PaletteSwatchAt(press, &row);
+    emit dragRequested(row, swatch);
 }
 
-void TPaletteListBox::mouseReleaseEvent(QMouseEvent* event)
+void TPaletteListBox::DoubleClicked(const QPoint& pos)
 {
-    if (event->button() == Qt::LeftButton)
-        leftDown_ = false;
-    QListWidget::mouseReleaseEvent(event);
-}
-
-void TPaletteListBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    leftDown_ = false;
-    pressPoint_ = event->position().toPoint();
-    QListWidget::mouseDoubleClickEvent(event);
-    leftDown_ = false; // the view may have replayed the click as a press
-    const TSwatch swatch = PaletteSwatchAt(pressPoint_);
-    if (swatch == TSwatch::None)
-        return;
-    // After the click has run its course: the colour dialog must not open inside the press.
-    QMetaObject::invokeMethod(this, [this, swatch] { emit swatchDoubleClicked(swatch); }, Qt::QueuedConnection);
+    const TSwatch swatch = PaletteSwatchAt(pos);
+    if (swatch != TSwatch::None)
+        emit swatchDoubleClicked(swatch);
 }
 
 void TPaletteListBox::FollowDrag(QDragMoveEvent* event)
@@ -233,17 +250,17 @@ void TPaletteListBox::dropEvent(QDropEvent* event)
 // ---- subpalette list ----
 
 TSubpaletteListBox::TSubpaletteListBox(const TMaxPalette* palette, std::function<int()> row, QWidget* parent)
-    : QListWidget(parent), palette_(palette), row_(std::move(row))
+    : TColorListBox(palette, kSubItemHeight, parent), row_(std::move(row))
 {
-    SetUpList(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     addItem(QStringLiteral("Bkgnd"));
     for (int i = 4; i <= 31; ++i)
         addItem(QString::number(i));
-    setItemDelegate(new TOwnerDrawDelegate(this, kSubItemHeight,
-                                           [this](QPainter& p, const QRect& r, int item, bool selected, bool focused) {
-                                               DrawItem(p, r, item, selected, focused);
-                                           }));
+}
+
+void TSubpaletteListBox::DrawEntry(QPainter& p, const QRect& rect, int index, bool selected, bool focused) const
+{
+    DrawItem(p, rect, index, selected, focused);
 }
 
 std::vector<int> TSubpaletteListBox::SelectedItems() const
@@ -281,43 +298,16 @@ void TSubpaletteListBox::DrawItem(QPainter& p, const QRect& rect, int item, bool
     }
 }
 
-void TSubpaletteListBox::mousePressEvent(QMouseEvent* event)
+bool TSubpaletteListBox::DragStarts(const QPoint& press, const QPoint& pos) const
 {
-    if (event->button() == Qt::LeftButton) {
-        pressPoint_ = event->position().toPoint();
-        leftDown_ = true;
-    }
-    QListWidget::mousePressEvent(event);
+    // Any vertical move counts: the list would take it for extending the selection.
+    const bool far = std::abs(pos.x() - press.x()) >= kDragDistance || pos.y() != press.y();
+    return far && press.y() >= 0 && press.y() / kSubItemHeight < kSubItems && canDrag_ && canDrag_(press);
 }
 
-void TSubpaletteListBox::mouseMoveEvent(QMouseEvent* event)
-{
-    if (leftDown_ && (event->buttons() & Qt::LeftButton)) {
-        const QPoint d = event->position().toPoint() - pressPoint_;
-        const int item = pressPoint_.y() >= 0 ? pressPoint_.y() / kSubItemHeight : kSubItems;
-        if ((std::abs(d.x()) >= kDragDistance || d.y() != 0) && item < kSubItems && canDrag_ && canDrag_(pressPoint_)) {
-            leftDown_ = false;
-            setState(NoState);
-            emit dragRequested(item);
-            return;
-        }
-    }
-    QListWidget::mouseMoveEvent(event);
-}
+void TSubpaletteListBox::StartDrag(const QPoint& press) { emit dragRequested(press.y() / kSubItemHeight); }
 
-void TSubpaletteListBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        leftDown_ = false;
-    QListWidget::mouseReleaseEvent(event);
-}
-
-void TSubpaletteListBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QListWidget::mouseDoubleClickEvent(event);
-    leftDown_ = false; // the view may have replayed the click as a press
-    QMetaObject::invokeMethod(this, [this] { emit itemDoubleClicked(); }, Qt::QueuedConnection);
-}
+void TSubpaletteListBox::DoubleClicked(const QPoint&) { emit itemDoubleClicked(); }
 
 void TSubpaletteListBox::dragEnterEvent(QDragEnterEvent* event)
 {

@@ -101,6 +101,7 @@ private:
     QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
                            std::function<void()> command);
     QString ChoosePaletteFile(bool save);
+    void PaletteFileCommand(bool save);
     void ReadSettings();
     void WriteSettings() const;
     void AttachClipboard(bool attach);

@@ -219,23 +219,20 @@ void TfmPaletteMgr::SavePaletteFile(const QString& fileName)
     working_.SaveToFile(fileName.toStdString());
 }
 
-void TfmPaletteMgr::LoadPalette()
+void TfmPaletteMgr::PaletteFileCommand(bool save)
 {
-    const QString fileName = ChoosePaletteFile(false);
+    const QString fileName = ChoosePaletteFile(save);
     if (fileName.isEmpty())
         return;
-    LoadPaletteFile(fileName);
+    if (save)
+        SavePaletteFile(fileName);
+    else
+        LoadPaletteFile(fileName);
     lastFolder_ = QFileInfo(fileName).absolutePath();
 }
 
-void TfmPaletteMgr::SavePalette()
-{
-    const QString fileName = ChoosePaletteFile(true);
-    if (fileName.isEmpty())
-        return;
-    SavePaletteFile(fileName);
-    lastFolder_ = QFileInfo(fileName).absolutePath();
-}
+void TfmPaletteMgr::LoadPalette() { PaletteFileCommand(false); }
+void TfmPaletteMgr::SavePalette() { PaletteFileCommand(true); }
 
 // ---- drags out of the lists ----
 

@@ -44,13 +44,7 @@ protected:
         }
         b.AddRunLength(65, words);
         b.AddExt(66, 20, 20);
-        const auto bytes = b.Build();
-        TMemoryStream ms;
-        ms.Write(bytes.data(), int64_t(bytes.size()));
-        ms.SetPosition(0);
-        auto font = std::make_unique<TMachineFont>();
-        font->LoadFromStream(ms);
-        return font;
+        return test::LoadFont(b.Build());
     }
 
     static TfmFontEditor* InfinitEditor(int colorIndex)
