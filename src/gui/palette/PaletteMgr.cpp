@@ -157,12 +157,10 @@ void TfmPaletteMgr::BuildPaletteArea(QWidget* area)
     });
 
     struct Column {
-        const char* suffix;
         const char* word;
         TSwatch swatch;
     };
-    static constexpr Column columns[3] = {
-        {"Body", "Body", TSwatch::Body}, {"Edge", "Edge", TSwatch::Edge}, {"Bkgnd", "Bkgnd", TSwatch::Bkgnd}};
+    static constexpr Column columns[3] = {{"Body", TSwatch::Body}, {"Edge", TSwatch::Edge}, {"Bkgnd", TSwatch::Bkgnd}};
     pmPalette_ = new QMenu(this);
     pmPalette_->setObjectName(QStringLiteral("pmPalette"));
     for (int group = 0; group < 3; ++group) {
@@ -195,7 +193,7 @@ void TfmPaletteMgr::BuildPaletteArea(QWidget* area)
                 y = 254 + 28 * i;
                 command = [this, swatch] { PasteSwatch(swatch); };
             }
-            name += c.suffix;
+            name += c.word;
             AddButton(area, name.constData(), caption, QRect(220, y, 79, 25), command);
             connect(pmPalette_->addAction(menuCaption), &QAction::triggered, this,
                     [this, command] { RunCommand(command); });
