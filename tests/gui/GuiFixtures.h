@@ -11,8 +11,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,15 +82,32 @@ inline std::vector<uint8_t> MakeFontBytes(const std::vector<TCharSpec>& chars, i
     return bytes;
 }
 
-inline std::unique_ptr<TMachineFont> MakeFont(const std::vector<TCharSpec>& chars, int number = 1000)
+// A font read from the bytes of a font file.
+inline std::unique_ptr<TMachineFont> LoadFont(const std::vector<uint8_t>& bytes)
 {
-    const auto bytes = MakeFontBytes(chars, number);
     TMemoryStream ms;
     ms.Write(bytes.data(), int64_t(bytes.size()));
     ms.SetPosition(0);
     auto font = std::make_unique<TMachineFont>();
     font->LoadFromStream(ms);
     return font;
+}
+
+inline std::unique_ptr<TMachineFont> MakeFont(const std::vector<TCharSpec>& chars, int number = 1000)
+{
+    return LoadFont(MakeFontBytes(chars, number));
+}
+
+// The main of a GUI test program: offscreen, with a private config folder for the run.
+inline int RunGuiTests(int argc, char** argv, const std::filesystem::path& configFolder)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(configFolder.string()));
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Glyphsmith");
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 // Runs `answer` on the next modal dialog that opens (polling the event loop).

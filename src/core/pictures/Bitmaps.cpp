@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/Exceptions.h"
+#include "base/Rounding.h"
 #include "pictures/LogoOps.h"
 
 namespace gs {
@@ -10,16 +11,6 @@ namespace gs {
 namespace {
 
 size_t PaddedStride(int width, int bytesPerPixel) { return (size_t(width) * bytesPerPixel + 3) & ~size_t(3); }
-
-// Half-to-even rounding of n / d for d > 0, in integers so that ties are found exactly.
-int64_t RoundDiv(int64_t n, int64_t d)
-{
-    int64_t q = n / d, r = n % d;
-    if (r < 0) { --q; r += d; }
-    if (2 * r > d || (2 * r == d && (q & 1)))
-        ++q;
-    return q;
-}
 
 // One row of premultiplied pixels over a row of B, G, R bytes. A transparent pixel is not skipped:
 // it still darkens the target by the factor 255/256.

@@ -8,6 +8,8 @@
 #include "fonts/MachineFont.h"
 #include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
+#include "palette/ColorDrag.h"
+#include "palette/EditPalette.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QMimeData>
 
 #include <filesystem>
+#include <map>
 
 namespace gs::gui {
 
@@ -26,7 +29,7 @@ namespace {
 struct TAutomationState {
     std::function<bool()> startedByAutomation;
     std::function<int()> liveObjects;
-    std::function<bool()> dragActive;
+    std::map<QString, std::function<bool()>> dragActive;
 };
 
 TAutomationState& Automation()
@@ -65,7 +68,21 @@ void TfmMain::SetAutomationState(std::function<bool()> startedByAutomation, std:
     Automation().liveObjects = std::move(liveObjects);
 }
 
-void TfmMain::SetDragActiveTest(std::function<bool()> test) { Automation().dragActive = std::move(test); }
+void TfmMain::SetDragActiveTest(const QString& kind, std::function<bool()> test)
+{
+    if (test)
+        Automation().dragActive[kind] = std::move(test);
+    else
+        Automation().dragActive.erase(kind);
+}
+
+bool TfmMain::DragActive()
+{
+    for (const auto& [kind, test] : Automation().dragActive)
+        if (test())
+            return true;
+    return false;
+}
 
 TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(fontArgument)
 {
@@ -78,6 +95,8 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
     } catch (...) {
     }
     InstallLyricSupport();
+    InstallPaletteSupport();
+    SetDragActiveTest(QStringLiteral("color"), &ColorDragActive);
     SetLastEditorClosedHandler([this] { LastEditorClosed(); });
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, &TfmMain::TimerTimer);
@@ -157,8 +176,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     // During a picture or colour drag a modifier key changes the drop effect: let the target
     // re-evaluate at once, as if the mouse had moved.
     const auto type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && Automation().dragActive &&
-        Automation().dragActive()) {
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && DragActive()) {
         if (QWidget* grabber = QWidget::mouseGrabber()) {
             const QPoint global = QCursor::pos();
             QMouseEvent move(QEvent::MouseMove, grabber->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,

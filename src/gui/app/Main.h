@@ -26,8 +26,11 @@ public:
     // Automation hooks: whether automation started the program, and how many automation objects
     // are alive. Until automation is wired in, neither is ever true.
     static void SetAutomationState(std::function<bool()> startedByAutomation, std::function<int()> liveObjects);
-    // Whether a picture or colour drag is in progress; key presses then refresh the drop target.
-    static void SetDragActiveTest(std::function<bool()> test);
+    // Whether a drag of some kind ("picture", "color") is in progress; key presses then refresh the
+    // drop target. Each kind has its own test (setting a kind again replaces it, null removes it);
+    // a drag is active when any test says so.
+    static void SetDragActiveTest(const QString& kind, std::function<bool()> test);
+    static bool DragActive();
 
 signals:
     void firstEditorOpened();

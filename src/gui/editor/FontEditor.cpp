@@ -15,6 +15,7 @@
 #include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
 #include "lyric/PictureNaming.h"
+#include "palette/EditPalette.h"
 #include "print/Printing.h"
 
 #include <QAbstractItemView>
@@ -66,7 +67,7 @@ const QStringList& UnavailableCommands()
         "cm_WinEditCut",        "cm_WinEditCopy",      "cm_WinEditPaste",       "cm_WinEditPasteLink",
         "cm_LogoEditPaste",     "cm_Paste",            "cm_ShowClipboard",      "cm_ShowBrowser",
         "cm_AddPictureLocalFile", "cm_SavePictureLocalFile", "cm_EditFontName", "cm_EditLyricSettings",
-        "cm_EditPalette",       "cm_MergeGraphics",
+        "cm_MergeGraphics",
         "cm_SaveFontPictures",  "cm_PictureAtCursorFile",
     };
     return names;
@@ -394,7 +395,7 @@ void TfmFontEditor::BuildActions()
     MakeAction("cm_EditFontName", "Edit Font Name...", "Edit Font Name", {}, {});
     MakeAction("cm_EditLyricSettings", "Edit Lyric Settings...", "Edit Lyric Settings", {},
                [this] { EditLyricSettings(*this); });
-    MakeAction("cm_EditPalette", "Edit Palette...", "Edit Palette", {}, {});
+    MakeAction("cm_EditPalette", "Edit Palette...", "Edit Palette", {}, [this] { EditPaletteCommand(*this); });
     MakeAction("cm_Initialize2RGB", "Initialize to only RGB Chars", "Initialize to only RGB Chars", {},
                [this] { InitializeToRGB(); });
     MakeAction("cm_Initialize2Marked", "Initialize to only Marked Chars", "Initialize to only Marked Chars", {},

@@ -5,6 +5,7 @@
 #include "base/ConfigPaths.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "palette/ColorDrag.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -106,6 +107,29 @@ TEST(StartUp, LaterTicksFollowTheClipboardPictureState)
     main.TimerTimer();
     EXPECT_FALSE(main.ClipboardHadPicture());
     CloseEveryEditor();
+}
+
+TEST(StartUp, PictureAndColourDragsBothCountForTheKeyHook)
+{
+    TfmMain main; // registers the colour drag's test
+    EXPECT_FALSE(TfmMain::DragActive());
+    bool picture = true;
+    TfmMain::SetDragActiveTest("picture", [&picture] { return picture; });
+    EXPECT_TRUE(TfmMain::DragActive());
+    picture = false;
+    EXPECT_FALSE(TfmMain::DragActive());
+
+    bool during = false;
+    gui::SetColorDragRunner([&during](QDrag&) {
+        during = TfmMain::DragActive();
+        return Qt::IgnoreAction;
+    });
+    QWidget source;
+    gui::RunColorDrag(&source, 0x123456, "colour");
+    gui::SetColorDragRunner({});
+    EXPECT_TRUE(during);
+    EXPECT_FALSE(TfmMain::DragActive());
+    TfmMain::SetDragActiveTest("picture", {});
 }
 
 TEST(About, ShowsDesignTextsUntilTheFirstTick)

@@ -1,0 +1,123 @@
+#include "palette/ColorDrag.h"
+
+#include "palette/PaletteColors.h"
+
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <memory>
+
+namespace gs::gui {
+
+namespace {
+
+struct TDragState {
+    std::unique_ptr<TColorDragObject> current;
+    bool active = false;
+    TColorDragRunner runner;
+};
+
+TDragState& State()
+{
+    static TDragState state;
+    return state;
+}
+
+constexpr int kCursorSize = 48;
+constexpr int kTip = kCursorSize / 2; // the cursor's hot spot is the picture's centre
+
+void DrawArrow(QPainter& p)
+{
+    QPainterPath arrow;
+    arrow.moveTo(kTip, kTip);
+    arrow.lineTo(kTip, kTip + 16);
+    arrow.lineTo(kTip + 4, kTip + 12);
+    arrow.lineTo(kTip + 7, kTip + 18);
+    arrow.lineTo(kTip + 9, kTip + 17);
+    arrow.lineTo(kTip + 6, kTip + 11);
+    arrow.lineTo(kTip + 11, kTip + 11);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(arrow);
+}
+
+} // namespace
+
+const TColorDragObject* CurrentColorDrag() { return State().current.get(); }
+bool ColorDragActive() { return State().active; }
+
+TColorMimeData::TColorMimeData(uint32_t color, const QString& name) : color_(color & 0xFFFFFF), name_(name)
+{
+    setColorData(ToQColor(color_));
+    setText(ToQColor(color_).name());
+}
+
+const TColorMimeData* ColorDragData(const QMimeData* data) { return qobject_cast<const TColorMimeData*>(data); }
+
+void AnswerColorDrag(QDragMoveEvent* event, bool accept)
+{
+    if (accept) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+Qt::DropAction RunColorDrag(QWidget* source, uint32_t color, const QString& name, const std::function<void()>& started)
+{
+    TDragState& state = State();
+    state.current = std::make_unique<TColorDragObject>(color & 0xFFFFFF, name, source);
+    state.active = true;
+    // The flag goes down however the drag ends.
+    struct TEnd {
+        ~TEnd() { State().active = false; }
+    } end;
+    if (started)
+        started();
+    auto* drag = new QDrag(source);
+    drag->setMimeData(new TColorMimeData(color, name));
+    // The cursor carries the colour; no picture follows it besides.
+    QPixmap none(1, 1);
+    none.fill(Qt::transparent);
+    drag->setPixmap(none);
+    drag->setDragCursor(ColorDragCursor(true, color), Qt::CopyAction);
+    drag->setDragCursor(ColorDragCursor(false, color), Qt::IgnoreAction);
+    const QPointer<QDrag> guard(drag);
+    const Qt::DropAction action = state.runner ? state.runner(*drag) : drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (guard)
+        guard->deleteLater();
+    return action;
+}
+
+void SetColorDragRunner(TColorDragRunner runner) { State().runner = std::move(runner); }
+
+QPixmap ColorDragCursor(bool accept, uint32_t color)
+{
+    QPixmap pixmap(kCursorSize, kCursorSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, !accept);
+    DrawArrow(p);
+    if (accept) {
+        const QRect swatch(kTip + 9, kTip + 9, 13, 13);
+        p.fillRect(swatch.adjusted(-1, -1, 1, 1), Qt::white);
+        p.fillRect(swatch, Qt::black);
+        p.fillRect(swatch.adjusted(1, 1, -1, -1), ToQColor(color));
+    } else {
+        const QRectF sign(kTip + 8.5, kTip + 8.5, 13, 13);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 4));
+        p.drawEllipse(sign);
+        p.drawLine(sign.topLeft() + QPointF(2, 2), sign.bottomRight() - QPointF(2, 2));
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawEllipse(sign);
+        p.drawLine(sign.topLeft() + QPointF(2, 2), sign.bottomRight() - QPointF(2, 2));
+    }
+    return pixmap;
+}
+
+} // namespace gs::gui

@@ -1,0 +1,38 @@
+#include "palette/EditPalette.h"
+
+#include "editor/EditorPalette.h"
+#include "editor/FontEditor.h"
+#include "editor/FontEditors.h"
+#include "palette/PaletteMgr.h"
+#include "pictures/Palette.h"
+
+namespace gs::gui {
+
+void InstallPaletteSupport()
+{
+    SetEditorPaletteSource([](int colorNumber) { return *ProgramPalette().SubPalette(colorNumber); });
+}
+
+bool EditPalette(QWidget* owner, TMaxPalette& palette, int colorBoxIndex)
+{
+    TfmPaletteMgr window(owner);
+    window.SetPalette(palette);
+    if (colorBoxIndex >= 1 && colorBoxIndex <= 7)
+        window.SelectRow(colorBoxIndex);
+    if (window.exec() != QDialog::Accepted || window.Working().SameAs(palette))
+        return false;
+    palette.Assign(window.Working());
+    return true;
+}
+
+void EditPaletteCommand(TfmFontEditor& editor)
+{
+    InstallPaletteSupport();
+    if (!EditPalette(&editor, ProgramPalette(), editor.ColorBox()->currentIndex()))
+        return;
+    TFontEditors::Instance().ReapplyColors();
+    for (TfmFontEditor* e : TFontEditors::Instance().List())
+        e->ColorBox()->update();
+}
+
+} // namespace gs::gui
