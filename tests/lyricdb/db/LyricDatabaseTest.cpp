@@ -19,6 +19,7 @@
 #include "fonts/LogoLetter.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
+#include "lyric/PictureNaming.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
