@@ -10,7 +10,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <atomic>
-#include <mutex>
 
 #include "base/Exceptions.h"
 #include "lyric/ConnectionString.h"
@@ -158,10 +157,15 @@ private:
 
 } // namespace
 
+// Qt keeps the creator for the rest of the run but never frees it; held here, it is no leak.
+QSqlDriverCreatorBase* countlessOdbcCreator = nullptr;
+
 void RegisterCountlessOdbcDriver()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { QSqlDatabase::registerSqlDriver("QODBC", new QSqlDriverCreator<CountlessDriver>); });
+    if (countlessOdbcCreator)
+        return;
+    countlessOdbcCreator = new QSqlDriverCreator<CountlessDriver>;
+    QSqlDatabase::registerSqlDriver("QODBC", countlessOdbcCreator);
 }
 
 } // namespace gs::test

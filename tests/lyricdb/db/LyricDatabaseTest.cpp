@@ -78,6 +78,16 @@ struct ScopedEnv {
     std::optional<std::string> old_;
 };
 
+// A row-layout database with one font saved into it as record.
+std::string DatabaseWithOneFont(const Engine& engine, const TLyricSaveRequest& request, int& record)
+{
+    const std::string conn = engine.NewDatabase(llRow);
+    std::string folder;
+    record = -1;
+    EXPECT_TRUE(SaveToLyric(*PictureFont(), conn, request, folder, record));
+    return conn;
+}
+
 // ---- scenarios ----
 
 void RowLayoutSavesNewPicturesAndLoadsThemBack(const Engine& engine, const fs::path& dir)
@@ -434,12 +444,11 @@ void FailingSaveLeavesNothingHalfWritten(const Engine& engine, const fs::path& d
 // A record deleted by someone else while the save runs is not "saved" into rows without a font.
 void RecordDeletedDuringASaveIsReported(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.NewDatabase(llRow);
     TLyricSaveRequest request;
     request.FolderFormatString = (dir / "Pic" / "%.4d").string();
     int record = -1;
+    const std::string conn = DatabaseWithOneFont(engine, request, record);
     std::string folder;
-    ASSERT_TRUE(SaveToLyric(*PictureFont(), conn, request, folder, record));
     // The save deletes the record's character rows first; the trigger takes the font with them.
     test::AfterDelete(engine, conn, "BitmapFontTable",
                       "DELETE FROM \"FontStyles\" WHERE \"Reserved1\" = OLD.\"FontRecordID\"");
@@ -455,12 +464,11 @@ void RecordDeletedDuringASaveIsReported(const Engine& engine, const fs::path& di
 // its thumbnail, so the values stand in for such a save); a record that is gone is reported.
 void ThumbnailThatCannotBeMadeKeepsTheStoredOne(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.NewDatabase(llRow);
     TLyricSaveRequest request;
     request.FolderFormatString = (dir / "Pic" / "%.4d").string();
     int record = -1;
+    const std::string conn = DatabaseWithOneFont(engine, request, record);
     std::string folder;
-    ASSERT_TRUE(SaveToLyric(*PictureFont(), conn, request, folder, record));
     const auto style = [&] {
         return Select(conn, "SELECT \"StyleName\", \"LargeThumbnailBitmap\" FROM \"FontStyles\" WHERE \"Reserved1\" = ?",
                       {record})[0];
