@@ -341,18 +341,20 @@ void ColumnLayoutRoundTrip(const Engine& engine, const fs::path& dir)
     ASSERT_EQ(style.size(), 1u);
     EXPECT_EQ(Text(style[0][0]), "Lyric Test");
 
-    // The number of the row this save added, not the largest: a row added by another program
-    // (here, a moment earlier with a larger ID) does not take its place.
-    Exec(conn, "INSERT INTO \"BitmapFonts\" (\"ID\", \"KeyA\") VALUES (900, 'other program')");
-    Exec(conn, "INSERT INTO \"FontStyles\" (\"Reserved1\", \"StyleName\") VALUES (900, 'other')");
+    // The number of the row this save added, not the largest: another program adds a row (with a
+    // larger ID) at the same moment.
+    test::AfterRow(engine, conn, "INSERT", "BitmapFonts", "NEW.\"ID\" < 1000",
+                   "INSERT INTO \"BitmapFonts\" (\"ID\", \"KeyA\") VALUES (NEW.\"ID\" + 1000, 'other program')");
     auto second = PictureFont(5);
     std::string secondFolder;
     int secondRecord = -1;
     ASSERT_TRUE(SaveToLyric(*second, conn, request, secondFolder, secondRecord));
-    EXPECT_NE(secondRecord, record);
-    EXPECT_EQ(Text(Select(conn, "SELECT \"StyleName\" FROM \"FontStyles\" WHERE \"Reserved1\" = ?", {secondRecord})[0][0]),
-              "Lyric Test");
-    EXPECT_EQ(Text(Select(conn, "SELECT \"KeyA\" FROM \"BitmapFonts\" WHERE \"ID\" = 900")[0][0]), "other program");
+    EXPECT_LT(secondRecord, 1000);
+    EXPECT_EQ(Text(Select(conn, "SELECT \"KeyA\" FROM \"BitmapFonts\" WHERE \"ID\" = ?", {secondRecord})[0][0]),
+              secondFolder + "/065.tga");
+    EXPECT_EQ(Text(Select(conn, "SELECT \"KeyA\" FROM \"BitmapFonts\" WHERE \"ID\" = ?", {secondRecord + 1000})[0][0]),
+              "other program");
+    EXPECT_EQ(Select(conn, "SELECT \"Reserved1\" FROM \"FontStyles\" WHERE \"Reserved1\" >= 1000").size(), 0u);
 
     TMachineFont loaded;
     loaded.NewFont(0);
@@ -374,7 +376,7 @@ void ColumnLayoutRoundTrip(const Engine& engine, const fs::path& dir)
     EXPECT_TRUE(edited[0][1].isNull() || Text(edited[0][1]).empty());
     EXPECT_EQ(Text(Select(conn, "SELECT \"StyleName\" FROM \"FontStyles\" WHERE \"Reserved1\" = ?", {record})[0][0]),
               "Renamed");
-    EXPECT_EQ(CountRows(conn, "FontStyles"), 3);
+    EXPECT_EQ(CountRows(conn, "FontStyles"), 2);
 
     TMachineFont none;
     none.NewFont(0);
@@ -450,8 +452,8 @@ void RecordDeletedDuringASaveIsReported(const Engine& engine, const fs::path& di
     const std::string conn = DatabaseWithOneFont(engine, request, record);
     std::string folder;
     // The save deletes the record's character rows first; the trigger takes the font with them.
-    test::AfterDelete(engine, conn, "BitmapFontTable",
-                      "DELETE FROM \"FontStyles\" WHERE \"Reserved1\" = OLD.\"FontRecordID\"");
+    test::AfterRow(engine, conn, "DELETE", "BitmapFontTable", "TRUE",
+                   "DELETE FROM \"FontStyles\" WHERE \"Reserved1\" = OLD.\"FontRecordID\"");
     auto font = PictureFont(2);
     int same = record;
     EXPECT_EQ(ErrorOf([&] { SaveToLyric(*font, conn, request, folder, same); }),

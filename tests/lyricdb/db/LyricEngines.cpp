@@ -132,18 +132,21 @@ void FailWhen(const Engine& engine, const std::string& conn, const char* table, 
                        .arg(name, e, table, condition));
 }
 
-void AfterDelete(const Engine& engine, const std::string& conn, const char* table, const QString& statement)
+void AfterRow(const Engine& engine, const std::string& conn, const char* event, const char* table,
+              const QString& condition, const QString& statement)
 {
+    static std::atomic<int> counter{0};
+    const QString name = QString("after%1").arg(++counter);
     if (engine.postgres) {
-        Exec(conn, QString("CREATE FUNCTION after_delete() RETURNS trigger AS $$ BEGIN %1; RETURN OLD; END $$ "
-                           "LANGUAGE plpgsql")
-                       .arg(statement));
-        Exec(conn, QString("CREATE TRIGGER after_delete AFTER DELETE ON \"%1\" FOR EACH ROW EXECUTE FUNCTION "
-                           "after_delete()")
-                       .arg(table));
+        Exec(conn, QString("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF %2 THEN %3; END IF; RETURN NULL; "
+                           "END $$ LANGUAGE plpgsql")
+                       .arg(name, condition, statement));
+        Exec(conn, QString("CREATE TRIGGER %1 AFTER %2 ON \"%3\" FOR EACH ROW EXECUTE FUNCTION %1()")
+                       .arg(name, event, table));
         return;
     }
-    Exec(conn, QString("CREATE TRIGGER after_delete AFTER DELETE ON \"%1\" BEGIN %2; END").arg(table, statement));
+    Exec(conn, QString("CREATE TRIGGER %1 AFTER %2 ON \"%3\" WHEN %4 BEGIN %5; END")
+                   .arg(name, event, table, condition, statement));
 }
 
 std::unique_ptr<TMachineFont> PictureFont(uint32_t seed)

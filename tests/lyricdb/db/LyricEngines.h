@@ -48,8 +48,10 @@ std::string Text(const QVariant& v);
 // "UPDATE" or both.
 void FailWhen(const Engine& engine, const std::string& conn, const char* table, const std::vector<const char*>& events,
               const QString& condition);
-// Runs the statement (SQL on OLD) after each row deleted from the table.
-void AfterDelete(const Engine& engine, const std::string& conn, const char* table, const QString& statement);
+// Runs the statement after each row inserted into ("INSERT", SQL on NEW) or deleted from
+// ("DELETE", SQL on OLD) the table while the condition holds.
+void AfterRow(const Engine& engine, const std::string& conn, const char* event, const char* table,
+              const QString& condition, const QString& statement);
 
 // A font with a 3 x 2 picture at 65 that came from no file, and one for 66 from a file name that
 // names no folder; seed changes the pixels.
