@@ -78,9 +78,10 @@ struct ScopedEnv {
     std::optional<std::string> old_;
 };
 
-// A row-layout database with one font saved into it as record.
-std::string DatabaseWithOneFont(const Engine& engine, const TLyricSaveRequest& request, int& record)
+// A row-layout database with one font saved into it as record, its pictures under dir.
+std::string DatabaseWithOneFont(const Engine& engine, const fs::path& dir, TLyricSaveRequest& request, int& record)
 {
+    request.FolderFormatString = (dir / "Pic" / "%.4d").string();
     const std::string conn = engine.NewDatabase(llRow);
     std::string folder;
     record = -1;
@@ -447,9 +448,8 @@ void FailingSaveLeavesNothingHalfWritten(const Engine& engine, const fs::path& d
 void RecordDeletedDuringASaveIsReported(const Engine& engine, const fs::path& dir)
 {
     TLyricSaveRequest request;
-    request.FolderFormatString = (dir / "Pic" / "%.4d").string();
     int record = -1;
-    const std::string conn = DatabaseWithOneFont(engine, request, record);
+    const std::string conn = DatabaseWithOneFont(engine, dir, request, record);
     std::string folder;
     // The save deletes the record's character rows first; the trigger takes the font with them.
     test::AfterRow(engine, conn, "DELETE", "BitmapFontTable", "TRUE",
@@ -467,10 +467,8 @@ void RecordDeletedDuringASaveIsReported(const Engine& engine, const fs::path& di
 void ThumbnailThatCannotBeMadeKeepsTheStoredOne(const Engine& engine, const fs::path& dir)
 {
     TLyricSaveRequest request;
-    request.FolderFormatString = (dir / "Pic" / "%.4d").string();
     int record = -1;
-    const std::string conn = DatabaseWithOneFont(engine, request, record);
-    std::string folder;
+    const std::string conn = DatabaseWithOneFont(engine, dir, request, record);
     const auto style = [&] {
         return Select(conn, "SELECT \"StyleName\", \"LargeThumbnailBitmap\" FROM \"FontStyles\" WHERE \"Reserved1\" = ?",
                       {record})[0];
