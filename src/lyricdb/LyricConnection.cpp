@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QStringList>
 #include <atomic>
 #include <filesystem>
@@ -36,12 +39,17 @@ bool ProviderIs(const std::string& provider, std::initializer_list<const char*> 
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-bool HasTable(const QStringList& tables, const char* name)
+// The stored name that means the wanted one: the same name, else one that differs only in case.
+QString Pick(const QStringList& names, const char* wanted)
 {
-    for (const QString& t : tables)
-        if (t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    const QLatin1String name(wanted);
+    for (const QString& n : names)
+        if (n == name)
+            return n;
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
 }
 
 } // namespace
@@ -151,33 +159,135 @@ bool TLyricConnection::IsPostgreSQL() const
     return Database().driverName() == "QPSQL";
 }
 
-QString TLyricConnection::Table(const char* name) const
+bool TLyricConnection::IsSQLite() const
 {
-    return Database().driver()->escapeIdentifier(QLatin1String(name), QSqlDriver::TableName);
+    return Database().driverName() == "QSQLITE";
 }
 
-QString TLyricConnection::Field(const char* name) const
+const TLyricConnection::TTableNames* TLyricConnection::Find(const char* table) const
 {
-    return Database().driver()->escapeIdentifier(QLatin1String(name), QSqlDriver::FieldName);
+    const auto it = tables_.find(table);
+    return it == tables_.end() ? nullptr : &it->second;
+}
+
+QString TLyricConnection::StoredField(const char* table, const char* name) const
+{
+    const TTableNames* t = Find(table);
+    const QString stored = t ? Pick(t->fields, name) : QString();
+    return stored.isEmpty() ? QString::fromLatin1(name) : stored;
+}
+
+QString TLyricConnection::Table(const char* name) const
+{
+    const TTableNames* t = Find(name);
+    return Database().driver()->escapeIdentifier(t ? t->stored : QString::fromLatin1(name), QSqlDriver::TableName);
+}
+
+QString TLyricConnection::Field(const char* table, const char* name) const
+{
+    return Database().driver()->escapeIdentifier(StoredField(table, name), QSqlDriver::FieldName);
+}
+
+bool TLyricConnection::HasField(const char* table, const char* name) const
+{
+    const TTableNames* t = Find(table);
+    return t && !Pick(t->fields, name).isEmpty();
+}
+
+QStringList TLyricConnection::Fields(const char* table) const
+{
+    const TTableNames* t = Find(table);
+    return t ? t->fields : QStringList();
+}
+
+int TLyricConnection::FieldSize(const char* table, const char* name) const
+{
+    const QSqlDatabase db = Database();
+    const QString field = StoredField(table, name);
+    const int length = db.record(Table(table)).field(field).length();
+    if (length > 0)
+        return length;
+    if (!IsSQLite())
+        return -1;
+    // SQLite keeps the declared type ("VARCHAR(64)") but does not report a size.
+    QSqlQuery q(db);
+    if (!q.exec(QString("PRAGMA table_info(%1)").arg(Table(table))))
+        return -1;
+    static const QRegularExpression size(R"(\(\s*(\d+))");
+    while (q.next()) {
+        if (q.value(1).toString() != field)
+            continue;
+        const QRegularExpressionMatch m = size.match(q.value(2).toString());
+        bool ok = false;
+        const int n = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
+        return ok && n > 0 ? n : -1;
+    }
+    return -1;
+}
+
+bool TLyricConnection::HasReturning() const
+{
+    if (IsPostgreSQL())
+        return true;
+    if (!IsSQLite())
+        return false;
+    QSqlQuery q(Database());
+    if (!q.exec("SELECT sqlite_version()") || !q.next())
+        return false;
+    const QStringList parts = q.value(0).toString().split('.');
+    const int major = parts.value(0).toInt(), minor = parts.value(1).toInt();
+    return major > 3 || (major == 3 && minor >= 35);
+}
+
+void TLyricConnection::BeginWrite()
+{
+    QSqlDatabase db = Database();
+    if (IsSQLite()) {
+        QSqlQuery q(db);
+        if (!q.exec("BEGIN IMMEDIATE"))
+            throw Exception(Format("Database error: %s", q.lastError().text().toStdString().c_str()));
+        return;
+    }
+    if (!db.transaction())
+        throw Exception(Format("Database error: %s", db.lastError().text().toStdString().c_str()));
+}
+
+void TLyricConnection::Commit()
+{
+    QSqlDatabase db = Database();
+    if (!db.commit())
+        throw Exception(Format("Database error: %s", db.lastError().text().toStdString().c_str()));
+}
+
+void TLyricConnection::Rollback()
+{
+    Database().rollback();
 }
 
 TLyricLayout TLyricConnection::DetectLayout()
 {
     QSqlDatabase db = Database();
     const QStringList tables = db.tables(QSql::Tables);
-    const auto requireFields = [&](const char* table, std::initializer_list<const char*> fields) {
-        const QSqlRecord record = db.record(Table(table));
-        for (const char* field : fields)
-            if (record.indexOf(QLatin1String(field)) < 0)
-                throw Exception(Format("Field '%s' not found in table '%s'.", field, table));
-    };
-    const auto styleFields = {"Reserved1", "StyleName", "Height", "LastModified", "Edge"};
+    tables_.clear();
     layout_ = llDetect;
-    if (HasTable(tables, "BitmapFontTable") && HasTable(tables, "FontStyles")) {
+    const auto requireFields = [&](const char* table, std::initializer_list<const char*> fields) {
+        TTableNames names;
+        names.stored = Pick(tables, table);
+        const QSqlRecord record = db.record(db.driver()->escapeIdentifier(names.stored, QSqlDriver::TableName));
+        for (int i = 0; i < record.count(); ++i)
+            names.fields << record.fieldName(i);
+        for (const char* field : fields)
+            if (Pick(names.fields, field).isEmpty())
+                throw Exception(Format("Field '%s' not found in table '%s'.", field, table));
+        tables_[table] = names;
+    };
+    const auto has = [&](const char* table) { return !Pick(tables, table).isEmpty(); };
+    const auto styleFields = {"Reserved1", "StyleName", "Height", "LastModified", "Edge"};
+    if (has("BitmapFontTable") && has("FontStyles")) {
         requireFields("BitmapFontTable", {"FontRecordID", "PathAndFile", "CharCode"});
         requireFields("FontStyles", styleFields);
         layout_ = llRow;
-    } else if (HasTable(tables, "BitmapFonts") && HasTable(tables, "FontStyles")) {
+    } else if (has("BitmapFonts") && has("FontStyles")) {
         requireFields("BitmapFonts", {"ID"});
         requireFields("FontStyles", styleFields);
         layout_ = llColumn;

@@ -12,6 +12,7 @@
 namespace gs {
 
 class TMachineFont;
+class TPictureFilesUndo;
 
 // Asked for another pictures folder when the chosen one cannot be created; false: cancelled.
 using TFolderPrompt = std::function<bool(std::string& folder)>;
@@ -50,7 +51,8 @@ struct TLyricFontEntry {
     std::string LastModified; // ISO 8601 when the engine gives a date
 };
 
-// The fonts of the database with record numbers above 0, in record number order.
+// The fonts of the database with record numbers above 0, in the order of the database's own
+// font table (the order in which they were added), as the record dialog lists them.
 std::vector<TLyricFontEntry> ListLyricFonts(TLyricConnection& connection);
 
 // The picture files of a record as (label, path): row layout the character code as text, column
@@ -62,15 +64,10 @@ std::vector<std::pair<std::string, std::string>> ListLyricFontPictures(TLyricCon
 void CreateLyricDatabase(const std::string& connectionString, TLyricLayout layout = llRow);
 
 // Resolves and creates the pictures folder of a record (see TLyricSaveRequest); raises
-// "Cannot create folder: \"%s\"." when no folder can be made.
+// "Cannot create folder: \"%s\"." when no folder can be made. The folders it makes are
+// remembered in undo when given.
 void ResolvePicturesFolder(bool mayPrompt, const TFolderPrompt& prompt, const std::string& formatString,
-                           std::string& folder, int recordNumber, const std::string& connectionString);
-
-// The pictures folder a format string gives for a record: formatted with the record number (the
-// string itself when it cannot be), a relative result placed in the database file's folder.
-std::string PicturesFolderName(const std::string& formatString, int recordNumber, const std::string& connectionString);
-
-// A new, empty, numbered folder for pictures that have no record number yet.
-std::string MakeTemporaryPicturesFolder();
+                           std::string& folder, int recordNumber, const std::string& connectionString,
+                           TPictureFilesUndo* undo = nullptr);
 
 } // namespace gs

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/ByteOrder.h"
+#include "base/Text.h"
 
 namespace gs {
 
@@ -14,25 +15,6 @@ constexpr int kMaxDepth = 32;
 // Bit pattern of the optional filer-flags byte that may precede a component's class name.
 constexpr uint8_t kFilerFlagsMask = 0xF0;
 constexpr uint8_t kFilerChildPos = 0x02;
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 std::string Utf16LEToUtf8(std::span<const uint8_t> bytes)
 {
@@ -253,6 +235,25 @@ std::string TComponentReader::ReadString()
     }
 }
 
+std::string TComponentReader::ReadText()
+{
+    const ValueType type = NextValue();
+    std::string text = ReadString();
+    if (type == ValueType::String || type == ValueType::LString)
+        return Latin1ToUtf8(text);
+    if (type != ValueType::UTF8String)
+        return text;
+    // Malformed bytes become U+FFFD, so that the text is UTF-8 whatever the file held.
+    std::string clean;
+    clean.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        i += DecodeUtf8(text, i, cp);
+        AppendUtf8(clean, cp);
+    }
+    return clean;
+}
+
 bool TComponentReader::ReadBoolean()
 {
     switch (NextValue()) {
@@ -395,6 +396,36 @@ void TComponentWriter::WriteString(const std::string& text)
         WriteU32(uint32_t(text.size()));
         out_.insert(out_.end(), text.begin(), text.end());
     }
+}
+
+void TComponentWriter::WriteText(const std::string& text)
+{
+    bool fits = false;
+    const std::string latin1 = Utf8ToLatin1(text, &fits);
+    if (fits) {
+        WriteString(latin1);
+        return;
+    }
+    std::vector<uint8_t> units;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        i += DecodeUtf8(text, i, cp);
+        const auto put = [&](uint32_t u) {
+            units.push_back(uint8_t(u));
+            units.push_back(uint8_t(u >> 8));
+        };
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
+    if (units.size() / 2 > 0xFFFFFFFFu)
+        throw EStreamError("Text too long for a component stream");
+    WriteU8(uint8_t(ValueType::WString));
+    WriteU32(uint32_t(units.size() / 2));
+    out_.insert(out_.end(), units.begin(), units.end());
 }
 
 void TComponentWriter::WriteIdent(const std::string& ident)

@@ -82,6 +82,9 @@ public:
     int64_t ReadInt64();
     // String or LString as raw 8-bit bytes; WString and UTF8String become UTF-8.
     std::string ReadString();
+    // A text value as UTF-8: String and LString hold 8-bit (Latin-1) characters, WString UTF-16,
+    // UTF8String UTF-8 (malformed bytes become U+FFFD).
+    std::string ReadText();
     // True or False.
     bool ReadBoolean();
     // An identifier (False, True, Nil and Null read as their names).
@@ -120,6 +123,9 @@ public:
     void WriteInteger(int32_t value);
     // String for up to 255 bytes, LString beyond.
     void WriteString(const std::string& text);
+    // UTF-8 text as 8-bit (Latin-1) String or LString when every character has a Latin-1 form;
+    // otherwise as WString, so that no character is lost.
+    void WriteText(const std::string& text);
     void WriteBoolean(bool value) { WriteU8(uint8_t(value ? ValueType::True : ValueType::False)); }
     void WriteIdent(const std::string& ident);
     void WriteBinary(std::span<const uint8_t> bytes);

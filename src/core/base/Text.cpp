@@ -71,6 +71,78 @@ std::string Latin1ToUtf8(std::string_view s)
     return out;
 }
 
+std::string Utf8ToLatin1(std::string_view s, bool* fits)
+{
+    std::string out;
+    out.reserve(s.size());
+    bool all = true;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = 0;
+        i += DecodeUtf8(s, i, cp);
+        if (cp > 0xFF) {
+            cp = '?';
+            all = false;
+        }
+        out.push_back(char(cp));
+    }
+    if (fits)
+        *fits = all;
+    return out;
+}
+
+size_t DecodeUtf8(std::string_view s, size_t i, uint32_t& codePoint)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    codePoint = 0xFFFD;
+    if (c < 0x80) {
+        codePoint = c;
+        return 1;
+    }
+    size_t len = 0;
+    uint32_t cp = 0, least = 0;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2, cp = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3, cp = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4, cp = c & 0x07, least = 0x10000;
+    } else {
+        return 1;
+    }
+    if (i + len > s.size())
+        return 1;
+    for (size_t k = 1; k < len; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 1;
+        cp = cp << 6 | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are malformed.
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
+        return 1;
+    codePoint = cp;
+    return len;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
 bool TryStrToInt(std::string_view s, int64_t& value)
 {
     size_t i = 0;

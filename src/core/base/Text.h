@@ -21,6 +21,13 @@ void SetFieldText(uint8_t* field, size_t size, std::string_view text, size_t max
 
 // Stored 8-bit texts read as Latin-1 where bytes above 127 occur.
 std::string Latin1ToUtf8(std::string_view s);
+// The other way: characters above U+00FF become "?"; fits (when given) tells whether none did.
+std::string Utf8ToLatin1(std::string_view s, bool* fits = nullptr);
+
+// One character of UTF-8 text at s[i]: its code point (U+FFFD for a malformed sequence) and the
+// number of bytes it takes (at least 1).
+size_t DecodeUtf8(std::string_view s, size_t i, uint32_t& codePoint);
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 // Whole-number parsing as the original tools did it: optional sign, decimal digits or "$"/"0x"
 // for hexadecimal, nothing else. Returns false for anything else.

@@ -158,11 +158,11 @@ void TLyricSettings::LoadFromBytes(std::span<const uint8_t> bytes)
                 return false;
             r.ReadListBegin();
             int32_t version = r.ReadInteger();
-            std::string title = r.ReadString();
+            std::string title = r.ReadText();
             if (version > kFileVersion)
                 throw Exception(Format("Cannot handle version: %d.%.2d of %s.", (version >> 8) & 0xFF,
                                        version & 0xFF, title.c_str()));
-            read.formatString_ = r.ReadString();
+            read.formatString_ = r.ReadText();
             read.fileFormat_ = r.ReadInteger();
             read.compression_ = r.ReadInteger();
             read.extAttributes_ = r.ReadInteger();
@@ -196,7 +196,8 @@ std::vector<uint8_t> TLyricSettings::SaveToBytes() const
     w.WriteListBegin();
     w.WriteInteger(kFileVersion);
     w.WriteString(kFileTitle);
-    w.WriteString(formatString_);
+    // 8-bit text as the format has it; a folder name that has no 8-bit form is kept whole.
+    w.WriteText(formatString_);
     w.WriteInteger(fileFormat_);
     w.WriteInteger(compression_);
     w.WriteInteger(extAttributes_);

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <filesystem>
+
+#include "base/ConfigPaths.h"
 #include "base/Exceptions.h"
+#include "lyric/ConnectionString.h"
 
 namespace gs {
 
@@ -27,6 +31,26 @@ bool SameTextAscii(const std::string& a, const char* b)
 }
 
 } // namespace
+
+std::string PicturesFolderName(const std::string& formatString, int recordNumber, const std::string& connectionString)
+{
+    namespace fs = std::filesystem;
+    std::string name;
+    if (!FormatWithRecordNumber(formatString, recordNumber, name))
+        name = formatString;
+    // Settings files from the original tools hold drive letters and backslashes.
+    const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
+    if (name.empty() || absolute)
+        return name;
+    std::error_code ec;
+    const std::string databaseFile = ConnectionDatabaseFile(connectionString);
+    fs::path base;
+    if (!databaseFile.empty() && fs::is_regular_file(databaseFile, ec))
+        base = fs::absolute(fs::path(databaseFile), ec).parent_path();
+    else
+        base = UserDataDir();
+    return (base / name).string();
+}
 
 bool FormatWithRecordNumber(const std::string& format, int number, std::string& result)
 {

@@ -11,6 +11,12 @@ namespace gs {
 // accepted, since the string comes from a settings file; false for anything else.
 bool FormatWithRecordNumber(const std::string& format, int number, std::string& result);
 
+// The pictures folder a format string gives for a record: formatted with the record number (the
+// string itself when it cannot be). A relative result lies in the folder of the database file
+// that the connection string names; a database without a file of its own (a server) has the
+// per-user data folder as its base instead, never the current folder.
+std::string PicturesFolderName(const std::string& formatString, int recordNumber, const std::string& connectionString);
+
 // "chy", "tga", "bmp", "jpg", "psd", "tif" by format number 0-5; empty otherwise.
 std::string LyricPictureExtension(int format);
 

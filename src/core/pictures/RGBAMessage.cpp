@@ -19,29 +19,6 @@ constexpr int64_t kFixedPixelOffset = 1024;
 
 [[noreturn]] void FormatFault() { throw Exception(kRGBAFormatError); }
 
-// The name as 8-bit text for the message: Latin-1 where the character fits, "?" where not.
-std::string Utf8ToLatin1(const std::string& s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out.push_back(char(c));
-            ++i;
-            continue;
-        }
-        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        if (i + size_t(len) > s.size())
-            len = int(s.size() - i);
-        uint32_t cp = 0xFFFF;
-        if (len == 2 && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80)
-            cp = uint32_t(c & 0x1F) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-        out.push_back(cp <= 0xFF ? char(cp) : '?');
-        i += size_t(len);
-    }
-    return out;
-}
-
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::strlen(prefix), prefix) == 0;

@@ -1043,18 +1043,9 @@ QString TfmFontEditor::TargetFileName(int code) const
         if (format < 0 || format > 5)
             throw Exception(Format("%s: %d", "Cannot save in requested Graphic File Format", format));
         QString folder = Pictures_FolderName;
-        if (folder.isEmpty()) {
-            const std::string pattern = LyricSettings().PicturesFolder_FormatString();
-            std::string formatted;
-            if (!FormatWithRecordNumber(pattern, ADO_RecNo, formatted))
-                formatted = pattern;
-            folder = QString::fromStdString(formatted);
-            if (!QFileInfo(folder).isAbsolute()) {
-                const QString db = QString::fromStdString(ConnectionDatabaseFile(ADO_ConnectionString.toStdString()));
-                if (!db.isEmpty())
-                    folder = QFileInfo(db).absolutePath() + '/' + folder;
-            }
-        }
+        if (folder.isEmpty())
+            folder = QString::fromStdString(PicturesFolderName(LyricSettings().PicturesFolder_FormatString(), ADO_RecNo,
+                                                               ADO_ConnectionString.toStdString()));
         return QString::asprintf("%s/%.3d.%s", folder.toUtf8().constData(), code, extensions[format]);
     } catch (const std::exception&) {
         return {};
@@ -1537,7 +1528,7 @@ void TfmFontEditor::OpenLyricCommand()
         TFontEditors::LyricNotAvailable(this);
         return;
     }
-    ops.ChooseAndOpen((!Modified && !Saved) ? this : nullptr, false);
+    ops.ChooseAndOpen(*this, (!Modified && !Saved) ? this : nullptr);
 }
 
 void TfmFontEditor::OpenLyricHere()
@@ -1552,7 +1543,7 @@ void TfmFontEditor::OpenLyricHere()
         return;
     if (reply == QMessageBox::Yes && !Save())
         return;
-    ops.ChooseAndOpen(this, true);
+    ops.ChooseAndOpen(*this, this);
 }
 
 } // namespace gs::gui

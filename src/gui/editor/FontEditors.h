@@ -23,8 +23,9 @@ struct TLyricFileOps {
     std::function<bool(TfmFontEditor& editor)> SaveAs;
     // Blind save to the editor's own Lyric target; raises on failure.
     std::function<bool(TfmFontEditor& editor)> SaveToTarget;
-    // Chooses a record and opens it into the editor (null: a new editor); false when cancelled.
-    std::function<bool(TfmFontEditor* editor, bool intoThisEditor)> ChooseAndOpen;
+    // Chooses a record, starting from the source editor's connection string and record number,
+    // and opens it into target (null: a new editor); false when cancelled.
+    std::function<bool(TfmFontEditor& source, TfmFontEditor* target)> ChooseAndOpen;
 };
 
 class TFontEditors {

@@ -255,6 +255,9 @@ TfmLyricSelRecDlg::TfmLyricSelRecDlg(QWidget* parent, bool saveMode) : QDialog(p
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
+    // The columns take the width of their texts; the style name has the rest.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     gridLabel->setBuddy(grid);
     left->addWidget(gridLabel);
     left->addWidget(grid, 1);
@@ -377,8 +380,10 @@ bool TfmLyricSelRecDlg::Connect(const QString& connection, int recordNumber, boo
             int select = fonts.empty() ? -1 : (recordNumber < 0 ? int(fonts.size()) - 1 : 0);
             for (int i = 0; i < int(fonts.size()); ++i) {
                 const auto& f = fonts[size_t(i)];
+                // The date as people read it, not in its ISO form with a "T".
+                const QString modified = Q(f.LastModified).replace('T', ' ');
                 const QStringList cells{QString::number(f.RecordNumber), Q(f.StyleName), QString::number(f.Height),
-                                        Q(f.Edge), Q(f.LastModified)};
+                                        Q(f.Edge), modified};
                 for (int col = 0; col < cells.size(); ++col)
                     grid->setItem(i, col, new QTableWidgetItem(cells[col]));
                 if (f.RecordNumber == recordNumber)

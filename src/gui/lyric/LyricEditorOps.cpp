@@ -231,26 +231,20 @@ void InstallLyricSupport()
         return SaveAsLyric(editor, editor.ADO_ConnectionString, record, folder, editor.Pictures_FileFormat,
                            editor.Pictures_Compression, editor.Pictures_ExtAttributes, editor.Save_Only_RGBChars);
     };
-    ops.ChooseAndOpen = [](TfmFontEditor* editor, bool intoThisEditor) {
-        QString connection;
-        int record = -1;
-        if (editor) {
-            connection = editor->ADO_ConnectionString;
-            record = editor->ADO_RecNo;
-        }
+    ops.ChooseAndOpen = [](TfmFontEditor& source, TfmFontEditor* target) {
+        // The dialog starts from the editor's own database and record, also when the font goes
+        // to a new editor.
+        QString connection = source.ADO_ConnectionString;
+        int record = source.ADO_RecNo;
         if (connection.isEmpty())
             connection = LastLyricConnectionString();
         if (!ChooseLyricRecord(connection, record))
             return false;
         try {
-            OpenLyric(editor, connection, record, QString(), true);
+            OpenLyric(target, connection, record, QString(), true);
         } catch (const std::exception& e) {
-            QMessageBox::critical(editor, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
+            QMessageBox::critical(&source, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
             return false;
-        }
-        if (intoThisEditor && editor) {
-            editor->Saved = true;
-            editor->Modified = false;
         }
         return true;
     };

@@ -120,6 +120,43 @@ TEST(LyricSettings, ValuesRoundTripThroughEveryForm)
     }
 }
 
+TEST(LyricSettings, FormatStringIsEightBitTextAndNoCharacterIsLost)
+{
+    struct Case {
+        std::string text;          // UTF-8 in memory
+        std::vector<uint8_t> form; // how the file holds it
+    };
+    const Case cases[] = {
+        // Latin-1 characters are single bytes of a short string.
+        {"/srv/\xC3\x9C" "ber/%.4d", {0x06, 14, '/', 's', 'r', 'v', '/', 0xDC, 'b', 'e', 'r', '/', '%', '.', '4', 'd'}},
+        // Characters without an 8-bit form: UTF-16, not "?".
+        {"/\xE7\x94\xA8/%d", {0x12, 5, 0, 0, 0, '/', 0, 0x28, 0x75, '/', 0, '%', 0, 'd', 0}},
+        {"\xF0\x9F\x98\x80", {0x12, 2, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TLyricSettings s;
+        s.SetPicturesFolder_FormatString(c.text);
+        const auto bytes = s.SaveToBytes();
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), c.form.begin(), c.form.end()), bytes.end());
+        TLyricSettings back;
+        back.LoadFromBytes(bytes);
+        EXPECT_EQ(back.PicturesFolder_FormatString(), c.text);
+    }
+
+    // A file from the original tool holds 8-bit characters: they read as the same characters.
+    TLyricSettings t;
+    t.LoadFromBytes(Stream([](TComponentWriter& w) {
+        w.WriteString("C:\\Caf\xE9\\%.4d");
+        w.WriteInteger(1);
+        w.WriteInteger(0);
+        w.WriteInteger(0);
+        w.WriteBoolean(true);
+        w.WriteInteger(0);
+    }));
+    EXPECT_EQ(t.PicturesFolder_FormatString(), "C:\\Caf\xC3\xA9\\%.4d");
+}
+
 TEST(LyricSettings, NewerVersionsAndBadStreamsLeaveTheValuesAndSignalOnce)
 {
     auto body = [](TComponentWriter& w) {

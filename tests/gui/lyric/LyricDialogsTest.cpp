@@ -246,6 +246,46 @@ TEST(LyricEditor, OpenedRecordsSaveBackToTheirTarget)
     delete e;
 }
 
+// "Open Lyric Font..." (and "Open...") in an editor that holds a Lyric font starts the record
+// dialog on the editor's own database and record, whether the font then opens into this editor or
+// into a new one.
+TEST(LyricEditor, OpenStartsFromTheEditorsOwnDatabaseAndRecord)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "mine");
+    std::filesystem::create_directories(dir.path() / "other");
+    const QString mine = QString::fromStdString(DatabaseWithFonts(dir.path() / "mine", 3));
+    const QString other = QString::fromStdString(DatabaseWithFonts(dir.path() / "other", 1));
+    InstallLyricSupport();
+    TfmFontEditor* e = OpenLyric(nullptr, mine, 2, QString(), false);
+    ASSERT_NE(e, nullptr);
+    SetLastLyricConnectionString(other); // another editor opened another database meanwhile
+
+    struct Case {
+        const char* command;
+        bool modified;
+    };
+    for (const Case c : {Case{"cm_OpenLyric", false}, Case{"cm_OpenLyric", true}, Case{"cm_OpenFont", true}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.modified ? " modified" : " saved"));
+        e->Modified = c.modified;
+        QString shownConnection;
+        int shownRecord = 0;
+        test::WhenModal([&](QWidget* m) {
+            auto* d = qobject_cast<TfmLyricSelRecDlg*>(m);
+            ASSERT_NE(d, nullptr);
+            shownConnection = d->Connection;
+            shownRecord = d->RecordNumber;
+            d->reject();
+        });
+        e->Action(c.command)->trigger();
+        EXPECT_EQ(shownConnection, mine);
+        EXPECT_EQ(shownRecord, 2);
+        EXPECT_EQ(TFontEditors::Instance().Count(), 1); // cancelled: no new editor
+    }
+    e->Modified = false;
+    delete e;
+}
+
 } // namespace
 } // namespace gs::gui
 

@@ -1,24 +1,26 @@
-// The Lyric font database against real engines: an SQLite file always, and a private PostgreSQL
-// server when its programs are installed.
+// The Lyric font database against real engines. Every scenario runs on an SQLite file, on the
+// same file reached as an ODBC data source that reports no row counts, and on a private
+// PostgreSQL server.
 #include <gtest/gtest.h>
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QVariant>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "LyricConnection.h"
+#include "LyricEngines.h"
 #include "LyricFonts.h"
+#include "LyricStyleRows.h"
 #include "PostgresServer.h"
 #include "base/Exceptions.h"
 #include "core/fonts/FontBuilder.h"
 #include "core/fonts/FontTestHelpers.h"
-#include "fonts/LogoLetter.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
+#include "lyric/PictureNaming.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -26,98 +28,75 @@ namespace fs = std::filesystem;
 namespace gs {
 namespace {
 
-using Rows = std::vector<std::vector<QVariant>>;
+using test::CharRows;
+using test::CountRows;
+using test::Engine;
+using test::Exec;
+using test::LetterPixels;
+using test::PictureFont;
+using test::Rows;
+using test::Select;
+using test::Text;
 
-Rows Select(const std::string& conn, const QString& sql, const QVariantList& values = {})
+std::string ErrorOf(const std::function<void()>& f)
 {
-    TLyricConnection c(conn);
-    QSqlQuery q(c.Database());
-    if (values.isEmpty()) {
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    } else {
-        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const auto& v : values)
-            q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.what();
     }
-    Rows rows;
-    while (q.next()) {
-        std::vector<QVariant> row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row.push_back(q.value(i));
-        rows.push_back(row);
+    return "(no error)";
+}
+
+std::vector<std::string> FilesUnder(const fs::path& dir)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (fs::exists(dir, ec))
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            files.push_back(fs::relative(e.path(), dir).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Sets an environment variable for the scope.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
     }
-    return rows;
-}
-
-void Exec(const std::string& conn, const QString& sql, const QVariantList& values = {})
-{
-    TLyricConnection c(conn);
-    QSqlQuery q(c.Database());
-    if (values.isEmpty()) {
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        return;
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
-    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-    for (const auto& v : values)
-        q.addBindValue(v);
-    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-}
-
-Rows CharRows(const std::string& conn, int record)
-{
-    return Select(conn,
-                  "SELECT \"CharCode\", \"PathAndFile\" FROM \"BitmapFontTable\" WHERE \"FontRecordID\" = ? "
-                  "ORDER BY \"CharCode\"",
-                  {record});
-}
-
-int CountRows(const std::string& conn, const char* table)
-{
-    return Select(conn, QString("SELECT COUNT(*) FROM \"%1\"").arg(table))[0][0].toInt();
-}
-
-// A font with a 3 x 2 picture at 65 that came from no file, and a picture for 66 from a file
-// name that names no folder.
-std::unique_ptr<TMachineFont> PictureFont()
-{
-    auto font = std::make_unique<TMachineFont>();
-    font->NewFont(7);
-    font->SetFileHeaderName("Lyric Test");
-    for (int code : {65, 66}) {
-        TLogoInfo info = NewLogoInfo(3, 2);
-        std::vector<uint32_t> pixels(6);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = 0xFF | uint32_t(code + i * 40) << 8 | uint32_t(i * 30) << 24; // opaque
-        font->SetCharPicture(info, pixels.data(), false, code == 66 ? "letterB.tga" : "", code);
-    }
-    return font;
-}
-
-std::vector<uint32_t> LetterPixels(const TMachineFont& font, int code)
-{
-    auto letter = font.CreateLetter(code, nullptr);
-    if (!letter || letter->IsEmpty())
-        return {};
-    return {letter->Pixels(), letter->Pixels() + size_t(letter->GetWidth()) * letter->GetHeight()};
-}
-
-// What a scenario needs from an engine: fresh databases, and a way to make the next write of a
-// character row fail.
-struct Engine {
-    std::function<std::string(TLyricLayout)> newDatabase;
-    std::function<void(const std::string&)> failOnCharCode66;
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
-std::string Text(const QVariant& v) { return v.toString().toStdString(); }
+// A row-layout database with one font saved into it as record, its pictures under dir.
+std::string DatabaseWithOneFont(const Engine& engine, const fs::path& dir, TLyricSaveRequest& request, int& record)
+{
+    request.FolderFormatString = (dir / "Pic" / "%.4d").string();
+    const std::string conn = engine.NewDatabase(llRow);
+    std::string folder;
+    record = -1;
+    EXPECT_TRUE(SaveToLyric(*PictureFont(), conn, request, folder, record));
+    return conn;
+}
 
 // ---- scenarios ----
 
 void RowLayoutSavesNewPicturesAndLoadsThemBack(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.newDatabase(llRow);
+    const std::string conn = engine.NewDatabase(llRow);
     auto font = PictureFont();
     font->FileNames[70] = "/no/such/folder/kept.tga"; // a name only: kept as a row
+    font->MarkSampleChar(66); // not the character a font without a sample would show
     TLyricSaveRequest request;
     request.PictureFormat = 0;
     request.FolderFormatString = (dir / "Pic" / "%.4d").string();
@@ -161,9 +140,10 @@ void RowLayoutSavesNewPicturesAndLoadsThemBack(const Engine& engine, const fs::p
     EXPECT_EQ(loaded.FileNames[65], expectedFolder + "/065.chy");
     EXPECT_FALSE(loaded.HasRGBPicture(70));
     EXPECT_EQ(loaded.FileNames[70], "kept.tga");
+    // The stored thumbnail tells which character is the sample; without it 65 would be.
     int sample = -1;
     EXPECT_TRUE(loaded.FindSampleChar(sample));
-    EXPECT_EQ(sample, 65);
+    EXPECT_EQ(sample, 66);
 
     // Saving again into the record replaces its character rows and keeps the number.
     loaded.DeleteChar(66, true);
@@ -184,7 +164,7 @@ void RowLayoutSavesNewPicturesAndLoadsThemBack(const Engine& engine, const fs::p
 
 void MissingPictureFilesKeepTheirPaths(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.newDatabase(llRow);
+    const std::string conn = engine.NewDatabase(llRow);
     Exec(conn, "INSERT INTO \"FontStyles\" (\"Reserved1\", \"StyleName\", \"Height\", \"Edge\") VALUES (4, 'Old', 30, 'None')");
     const std::string present = (dir / "present.tga").string();
     const std::string gone = (dir / "gone.tga").string();
@@ -219,12 +199,8 @@ void MissingPictureFilesKeepTheirPaths(const Engine& engine, const fs::path& dir
 
     TMachineFont none;
     none.NewFont(0);
-    try {
-        LoadFromLyric(none, conn, 9, count);
-        ADD_FAILURE() << "loaded a record that does not exist";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Cannot locate Reference Record in FontStyles Table. Reserved1=9");
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadFromLyric(none, conn, 9, count); }),
+              "Cannot locate Reference Record in FontStyles Table. Reserved1=9");
 }
 
 void SaveOnlyRGBSkipsRunLengthCharacters(const Engine& engine, const fs::path& dir)
@@ -238,7 +214,7 @@ void SaveOnlyRGBSkipsRunLengthCharacters(const Engine& engine, const fs::path& d
 
     for (bool onlyRGB : {true, false}) {
         SCOPED_TRACE(onlyRGB);
-        const std::string conn = engine.newDatabase(llRow);
+        const std::string conn = engine.NewDatabase(llRow);
         TLyricSaveRequest request;
         request.SaveOnlyRGB = onlyRGB;
         request.FolderFormatString = (dir / (onlyRGB ? "rgb" : "all")).string();
@@ -267,7 +243,7 @@ void RecordNumbersOfNewFonts(const Engine& engine, const fs::path& dir)
         {{3}, {}, 4},
     };
     for (const Case& c : cases) {
-        const std::string conn = engine.newDatabase(llRow);
+        const std::string conn = engine.NewDatabase(llRow);
         for (int n : c.styles)
             Exec(conn, "INSERT INTO \"FontStyles\" (\"Reserved1\", \"StyleName\") VALUES (?, 'x')", {n});
         for (int n : c.chars)
@@ -284,11 +260,36 @@ void RecordNumbersOfNewFonts(const Engine& engine, const fs::path& dir)
     }
 }
 
+void FontsAreListedInTheOrderTheyWereAdded(const Engine& engine, const fs::path& dir)
+{
+    const std::string conn = engine.NewDatabase(llRow);
+    Exec(conn, "INSERT INTO \"FontStyles\" (\"Reserved1\", \"StyleName\") VALUES (12000, 'oldest')");
+    TLyricSaveRequest request;
+    request.FolderFormatString = (dir / "order" / "%.4d").string();
+    int first = -1, second = -1;
+    for (int* record : {&first, &second}) {
+        auto font = PictureFont();
+        std::string folder;
+        ASSERT_TRUE(SaveToLyric(*font, conn, request, folder, *record));
+    }
+    ASSERT_EQ(first, 1);
+    ASSERT_EQ(second, 2);
+    // Editing the first font changes nothing in the order (PostgreSQL moves an edited row).
+    auto font = PictureFont(3);
+    std::string folder;
+    ASSERT_TRUE(SaveToLyric(*font, conn, request, folder, first));
+    TLyricConnection c(conn);
+    std::vector<int> listed;
+    for (const auto& f : ListLyricFonts(c))
+        listed.push_back(f.RecordNumber);
+    EXPECT_EQ(listed, std::vector<int>({12000, 1, 2})); // the newest last, as the dialog expects
+}
+
 void DeleteRemovesOneFontInOneGo(const Engine& engine, const fs::path& dir)
 {
     for (TLyricLayout layout : {llRow, llColumn}) {
         SCOPED_TRACE(int(layout));
-        const std::string conn = engine.newDatabase(layout);
+        const std::string conn = engine.NewDatabase(layout);
         int first = -1, second = -1;
         for (int* record : {&first, &second}) {
             auto font = PictureFont();
@@ -313,14 +314,21 @@ void DeleteRemovesOneFontInOneGo(const Engine& engine, const fs::path& dir)
 
 void ColumnLayoutRoundTrip(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.newDatabase(llColumn);
+    const std::string conn = engine.NewDatabase(llColumn);
     auto font = PictureFont();
     font->FileNames[67] = "/no/folder/c.bmp"; // a name only: column keeps the file part
     TLyricSaveRequest request;
     request.FolderFormatString = (dir / "col" / "%.4d").string();
     std::string folder;
     int record = -1;
-    ASSERT_TRUE(SaveToLyric(*font, conn, request, folder, record));
+    {
+        // New pictures go straight to their folder: no temporary folder, shared or private.
+        const fs::path tmp = dir / "tmp";
+        fs::create_directories(tmp);
+        ScopedEnv env("TMPDIR", tmp.string());
+        ASSERT_TRUE(SaveToLyric(*font, conn, request, folder, record));
+        EXPECT_EQ(FilesUnder(tmp), std::vector<std::string>());
+    }
     EXPECT_GE(record, 1);
     EXPECT_EQ(folder, (dir / "col" / Format("%.4d", record)).string());
     const Rows row = Select(conn, "SELECT \"KeyA\", \"KeyB\", \"KeyC\", \"KeyD\" FROM \"BitmapFonts\" WHERE \"ID\" = ?", {record});
@@ -333,6 +341,21 @@ void ColumnLayoutRoundTrip(const Engine& engine, const fs::path& dir)
     const Rows style = Select(conn, "SELECT \"StyleName\" FROM \"FontStyles\" WHERE \"Reserved1\" = ?", {record});
     ASSERT_EQ(style.size(), 1u);
     EXPECT_EQ(Text(style[0][0]), "Lyric Test");
+
+    // The number of the row this save added, not the largest: another program adds a row (with a
+    // larger ID) at the same moment.
+    test::AfterRow(engine, conn, "INSERT", "BitmapFonts", "NEW.\"ID\" < 1000",
+                   "INSERT INTO \"BitmapFonts\" (\"ID\", \"KeyA\") VALUES (NEW.\"ID\" + 1000, 'other program')");
+    auto second = PictureFont(5);
+    std::string secondFolder;
+    int secondRecord = -1;
+    ASSERT_TRUE(SaveToLyric(*second, conn, request, secondFolder, secondRecord));
+    EXPECT_LT(secondRecord, 1000);
+    EXPECT_EQ(Text(Select(conn, "SELECT \"KeyA\" FROM \"BitmapFonts\" WHERE \"ID\" = ?", {secondRecord})[0][0]),
+              secondFolder + "/065.tga");
+    EXPECT_EQ(Text(Select(conn, "SELECT \"KeyA\" FROM \"BitmapFonts\" WHERE \"ID\" = ?", {secondRecord + 1000})[0][0]),
+              "other program");
+    EXPECT_EQ(Select(conn, "SELECT \"Reserved1\" FROM \"FontStyles\" WHERE \"Reserved1\" >= 1000").size(), 0u);
 
     TMachineFont loaded;
     loaded.NewFont(0);
@@ -354,112 +377,192 @@ void ColumnLayoutRoundTrip(const Engine& engine, const fs::path& dir)
     EXPECT_TRUE(edited[0][1].isNull() || Text(edited[0][1]).empty());
     EXPECT_EQ(Text(Select(conn, "SELECT \"StyleName\" FROM \"FontStyles\" WHERE \"Reserved1\" = ?", {record})[0][0]),
               "Renamed");
-    EXPECT_EQ(CountRows(conn, "FontStyles"), 1);
+    EXPECT_EQ(CountRows(conn, "FontStyles"), 2);
 
     TMachineFont none;
     none.NewFont(0);
     Exec(conn, "INSERT INTO \"FontStyles\" (\"Reserved1\", \"StyleName\") VALUES (500, 'orphan')");
-    try {
-        LoadFromLyric(none, conn, 500, count);
-        ADD_FAILURE() << "loaded a record without its font row";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Cannot locate Record in BitmapFonts Table. ID=500");
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadFromLyric(none, conn, 500, count); }), "Cannot locate Record in BitmapFonts Table. ID=500");
 }
 
+// A failed save leaves the database, the picture files it overwrote and the folders as they were.
 void FailingSaveLeavesNothingHalfWritten(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.newDatabase(llRow);
-    // A font saved before, whose rows must survive a failed save over it.
-    {
+    for (TLyricLayout layout : {llRow, llColumn}) {
+        SCOPED_TRACE(layout == llRow ? "row layout" : "column layout");
+        const fs::path base = dir / (layout == llRow ? "row" : "column");
+        const std::string conn = engine.NewDatabase(layout);
+        int record = -1;
+        {
+            auto font = PictureFont();
+            font->DeleteChar(66, true);
+            font->SetFileHeaderName("Good");
+            TLyricSaveRequest request;
+            request.FolderFormatString = (base / "ok" / "%.4d").string();
+            std::string folder;
+            ASSERT_TRUE(SaveToLyric(*font, conn, request, folder, record));
+        }
+        const fs::path picture = base / "ok" / Format("%.4d", record) / "065.tga";
+        const std::vector<uint8_t> oldPicture = test::ReadFile(picture);
+        const Rows styles = Select(conn, "SELECT \"Reserved1\", \"StyleName\" FROM \"FontStyles\"");
+        const Rows fontRows = layout == llRow ? CharRows(conn, record) : Select(conn, "SELECT * FROM \"BitmapFonts\"");
+        if (layout == llRow) {
+            FailWhen(engine, conn, "BitmapFontTable", {"INSERT"}, "NEW.\"CharCode\" = 66");
+            FailWhen(engine, conn, "FontStyles", {"UPDATE"}, "NEW.\"StyleName\" = 'Must not appear'");
+        } else {
+            FailWhen(engine, conn, "FontStyles", {"INSERT", "UPDATE"}, "NEW.\"StyleName\" = 'Must not appear'");
+        }
+
+        for (int target : {record, -1}) {
+            SCOPED_TRACE(target);
+            // The record as loaded: 65 names its picture file, which this save overwrites; 66 is
+            // new; 67 names a folder that the column layout makes for it.
+            TMachineFont font;
+            font.NewFont(0);
+            int count = 0;
+            ASSERT_TRUE(LoadFromLyric(font, conn, record, count));
+            font.SetFileHeaderName("Must not appear");
+            auto other = PictureFont(9);
+            for (int code : {65, 66, 67})
+                font.SetCharPicture(other->CreateLetter(65, nullptr)->Info(), other->CreateLetter(65, nullptr)->Pixels(),
+                                    false, code == 65 ? picture.string() : std::string(), code);
+            font.FileNames[67] = (base / "made" / "sub" / "c.tga").string();
+            TLyricSaveRequest request;
+            request.FolderFormatString = (base / "failed" / "%.4d").string();
+            std::string folder;
+            int number = target;
+            EXPECT_NE(ErrorOf([&] { SaveToLyric(font, conn, request, folder, number); }), "(no error)");
+            EXPECT_EQ(number, target);
+            EXPECT_EQ(Select(conn, "SELECT \"Reserved1\", \"StyleName\" FROM \"FontStyles\""), styles);
+            EXPECT_EQ(layout == llRow ? CharRows(conn, record) : Select(conn, "SELECT * FROM \"BitmapFonts\""), fontRows);
+            EXPECT_EQ(test::ReadFile(picture), oldPicture);                 // overwritten, then put back
+            EXPECT_EQ(FilesUnder(base / "ok"), std::vector<std::string>({Format("%.4d", record), Format("%.4d/065.tga", record)}));
+            EXPECT_FALSE(fs::exists(base / "failed"));                      // the folders it made went again
+            EXPECT_FALSE(fs::exists(base / "made"));
+            EXPECT_EQ(font.FileNames[65], picture.string());                // the font in memory is unchanged
+        }
+    }
+}
+
+// A record deleted by someone else while the save runs is not "saved" into rows without a font.
+void RecordDeletedDuringASaveIsReported(const Engine& engine, const fs::path& dir)
+{
+    TLyricSaveRequest request;
+    int record = -1;
+    const std::string conn = DatabaseWithOneFont(engine, dir, request, record);
+    std::string folder;
+    // The save deletes the record's character rows first; the trigger takes the font with them.
+    test::AfterRow(engine, conn, "DELETE", "BitmapFontTable", "TRUE",
+                   "DELETE FROM \"FontStyles\" WHERE \"Reserved1\" = OLD.\"FontRecordID\"");
+    auto font = PictureFont(2);
+    int same = record;
+    EXPECT_EQ(ErrorOf([&] { SaveToLyric(*font, conn, request, folder, same); }),
+              Format("Cannot locate Reference Record in FontStyles Table. Reserved1=%d", record));
+    EXPECT_EQ(CountRows(conn, "FontStyles"), 1);
+    EXPECT_EQ(CharRows(conn, record).size(), 2u);
+}
+
+// A thumbnail that cannot be made leaves the stored one in place (a font that loads always draws
+// its thumbnail, so the values stand in for such a save); a record that is gone is reported.
+void ThumbnailThatCannotBeMadeKeepsTheStoredOne(const Engine& engine, const fs::path& dir)
+{
+    TLyricSaveRequest request;
+    int record = -1;
+    const std::string conn = DatabaseWithOneFont(engine, dir, request, record);
+    const auto style = [&] {
+        return Select(conn, "SELECT \"StyleName\", \"LargeThumbnailBitmap\" FROM \"FontStyles\" WHERE \"Reserved1\" = ?",
+                      {record})[0];
+    };
+    const QByteArray stored = style()[1].toByteArray();
+    ASSERT_FALSE(stored.isEmpty());
+
+    TLyricConnection c(conn);
+    c.DetectLayout();
+    auto font = PictureFont(4);
+    font->SetFileHeaderName("Renamed");
+    TStyleValues values = StyleValues(c, llRow, *font, nullptr);
+    ASSERT_TRUE(values.thumbnail.has_value());
+    EXPECT_NE(*values.thumbnail, stored);
+    values.thumbnail.reset();
+    c.BeginWrite();
+    EXPECT_EQ(UpdateStyleRow(c, record, values), 1);
+    EXPECT_EQ(UpdateStyleRow(c, record + 1, values), 0);
+    c.Commit();
+    EXPECT_EQ(Text(style()[0]), "Renamed");
+    EXPECT_EQ(style()[1].toByteArray(), stored);
+}
+
+// Tables made by other tools: names folded to lower case by the engine (PostgreSQL stores an
+// unquoted FontStyles as fontstyles), names in capitals, and a StyleName shorter than ours.
+void DatabasesMadeByOtherTools(const Engine& engine, const fs::path& dir)
+{
+    struct Schema {
+        const char* name;
+        QString (*quote)(const char*);
+    };
+    const Schema schemas[] = {
+        {"unquoted", [](const char* n) { return QString(n); }},
+        {"capitals", [](const char* n) { return QString("\"%1\"").arg(QString(n).toUpper()); }},
+    };
+    for (const Schema& s : schemas) {
+        SCOPED_TRACE(s.name);
+        const auto N = s.quote;
+        // Row layout.
+        const std::string rows = engine.newEmptyDatabase();
+        Exec(rows, QString("CREATE TABLE %1 (%2 %3, %4 INTEGER, %5 VARCHAR(20), %6 INTEGER, %7 VARCHAR(16), %8 TIMESTAMP, %9 %10)")
+                       .arg(N("FontStyles"), N("ID"), engine.KeyType(), N("Reserved1"), N("StyleName"), N("Height"),
+                            N("Edge"), N("LastModified"), N("LargeThumbnailBitmap"), engine.BlobType()));
+        Exec(rows, QString("CREATE TABLE %1 (%2 %3, %4 INTEGER, %5 INTEGER, %6 TEXT)")
+                       .arg(N("BitmapFontTable"), N("ID"), engine.KeyType(), N("FontRecordID"), N("CharCode"),
+                            N("PathAndFile")));
         auto font = PictureFont();
-        font->DeleteChar(66, true);
+        font->SetFileHeaderName("A font name of forty characters in all..");
         TLyricSaveRequest request;
-        request.FolderFormatString = (dir / "ok" / "%.4d").string();
+        request.FolderFormatString = (dir / s.name / "%.4d").string();
         std::string folder;
         int record = -1;
-        ASSERT_TRUE(SaveToLyric(*font, conn, request, folder, record));
-        ASSERT_EQ(record, 1);
-    }
-    const Rows before = CharRows(conn, 1);
-    engine.failOnCharCode66(conn);
+        ASSERT_TRUE(SaveToLyric(*font, rows, request, folder, record));
+        EXPECT_EQ(record, 1);
+        TLyricConnection c(rows);
+        const auto fonts = ListLyricFonts(c);
+        ASSERT_EQ(fonts.size(), 1u);
+        EXPECT_EQ(fonts[0].StyleName, "A font name of forty"); // cut to the column's 20 characters
+        EXPECT_EQ(ListLyricFontPictures(c, 1).size(), 2u);
+        TMachineFont loaded;
+        loaded.NewFont(0);
+        int count = 0;
+        ASSERT_TRUE(LoadFromLyric(loaded, rows, 1, count));
+        EXPECT_EQ(count, 2);
+        EXPECT_TRUE(DeleteLyricFont(rows, 1));
 
-    for (int target : {-1, 1}) {
-        SCOPED_TRACE(target);
-        auto font = PictureFont();
-        font->SetFileHeaderName("Must not appear");
-        TLyricSaveRequest request;
-        request.FolderFormatString = (dir / "failed" / "%.4d").string();
-        std::string folder;
-        int record = target;
-        EXPECT_ANY_THROW(SaveToLyric(*font, conn, request, folder, record));
-        EXPECT_EQ(record, target);
-        EXPECT_EQ(CountRows(conn, "FontStyles"), 1);
-        EXPECT_EQ(CharRows(conn, 1), before);
-        EXPECT_EQ(CountRows(conn, "BitmapFontTable"), int(before.size()));
-        EXPECT_TRUE(Select(conn, "SELECT * FROM \"FontStyles\" WHERE \"StyleName\" = 'Must not appear'").empty());
-        // The pictures it wrote for a new record went again, with the folder made for them.
-        EXPECT_FALSE(fs::exists(dir / "failed" / "0002" / "065.tga"));
-        EXPECT_FALSE(fs::exists(dir / "failed" / "0002"));
-        EXPECT_EQ(font->FileNames[66], "letterB.tga"); // the font in memory is unchanged
-    }
-}
-
-void RunAll(const Engine& engine, const fs::path& dir)
-{
-    const std::pair<const char*, void (*)(const Engine&, const fs::path&)> scenarios[] = {
-        {"row layout", RowLayoutSavesNewPicturesAndLoadsThemBack},
-        {"missing files", MissingPictureFilesKeepTheirPaths},
-        {"only RGB", SaveOnlyRGBSkipsRunLengthCharacters},
-        {"record numbers", RecordNumbersOfNewFonts},
-        {"delete", DeleteRemovesOneFontInOneGo},
-        {"column layout", ColumnLayoutRoundTrip},
-        {"failing save", FailingSaveLeavesNothingHalfWritten},
-    };
-    for (const auto& [name, scenario] : scenarios) {
-        SCOPED_TRACE(name);
-        const fs::path sub = dir / name;
-        fs::create_directories(sub);
-        scenario(engine, sub);
+        // Column layout.
+        const std::string columns = engine.newEmptyDatabase();
+        Exec(columns, QString("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(64), %4 INTEGER, %5 VARCHAR(16), %6 TIMESTAMP)")
+                          .arg(N("FontStyles"), N("Reserved1"), N("StyleName"), N("Height"), N("Edge"), N("LastModified")));
+        Exec(columns, QString("CREATE TABLE %1 (%2 %3, %4 TEXT, %5 TEXT)")
+                          .arg(N("BitmapFonts"), N("ID"), engine.KeyType(), N("KeyA"), N("KeyB")));
+        record = -1;
+        folder.clear();
+        ASSERT_TRUE(SaveToLyric(*PictureFont(), columns, request, folder, record));
+        TMachineFont column;
+        column.NewFont(0);
+        ASSERT_TRUE(LoadFromLyric(column, columns, record, count));
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(LetterPixels(column, 66), LetterPixels(*PictureFont(), 66));
     }
 }
 
-// ---- SQLite ----
-
-class SqliteLyric : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        EnsureQtApplication();
-        engine.newDatabase = [this](TLyricLayout layout) {
-            const std::string conn = SqliteConnectionString((dir / Format("db%d.sqlite", ++databases)).string());
-            CreateLyricDatabase(conn, layout);
-            return conn;
-        };
-        engine.failOnCharCode66 = [](const std::string& conn) {
-            Exec(conn, "CREATE TRIGGER fail66 BEFORE INSERT ON \"BitmapFontTable\" WHEN NEW.\"CharCode\" = 66 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        };
-    }
-    test::TempDir dir;
-    Engine engine;
-    int databases = 0;
-};
-
-TEST_F(SqliteLyric, RowLayoutSavesNewPicturesAndLoadsThemBack) { RowLayoutSavesNewPicturesAndLoadsThemBack(engine, dir / ""); }
-TEST_F(SqliteLyric, MissingPictureFilesKeepTheirPaths) { MissingPictureFilesKeepTheirPaths(engine, dir / ""); }
-TEST_F(SqliteLyric, SaveOnlyRGBSkipsRunLengthCharacters) { SaveOnlyRGBSkipsRunLengthCharacters(engine, dir / ""); }
-TEST_F(SqliteLyric, RecordNumbersOfNewFonts) { RecordNumbersOfNewFonts(engine, dir / ""); }
-TEST_F(SqliteLyric, DeleteRemovesOneFontInOneGo) { DeleteRemovesOneFontInOneGo(engine, dir / ""); }
-TEST_F(SqliteLyric, ColumnLayoutRoundTrip) { ColumnLayoutRoundTrip(engine, dir / ""); }
-TEST_F(SqliteLyric, FailingSaveLeavesNothingHalfWritten) { FailingSaveLeavesNothingHalfWritten(engine, dir / ""); }
-
-TEST_F(SqliteLyric, RelativeFormatStringsLiveBesideTheDatabase)
+// A relative pictures folder lies beside a database file; a server database, which has no file,
+// puts it in the per-user data folder, not in whatever folder the program was started from.
+void RelativeFormatStringsHaveADefinedBase(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.newDatabase(llRow);
-    EXPECT_EQ(PicturesFolderName("Pics", 12, conn), (dir / "Pics").string());
+    ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+    const std::string conn = engine.NewDatabase(llRow);
+    const fs::path base = engine.postgres ? dir / "data" / "glyphsmith"
+                                          : fs::path(ConnectionDatabaseFile(conn)).parent_path();
+    EXPECT_EQ(PicturesFolderName("Pics", 12, conn), (base / "Pics").string());
     EXPECT_EQ(PicturesFolderName("/srv/Pic/%.4d", 12, conn), "/srv/Pic/0012");
-    EXPECT_EQ(PicturesFolderName("P%s", 12, conn), (dir / "P%s").string()); // unusable format: as it stands
+    EXPECT_EQ(PicturesFolderName("P%s", 12, conn), (base / "P%s").string()); // unusable format: as it stands
 
     auto font = PictureFont();
     TLyricSaveRequest request;
@@ -467,13 +570,14 @@ TEST_F(SqliteLyric, RelativeFormatStringsLiveBesideTheDatabase)
     std::string folder;
     int record = -1;
     ASSERT_TRUE(SaveToLyric(*font, conn, request, folder, record));
-    EXPECT_EQ(folder, (dir / "Pics01").string());
-    EXPECT_TRUE(fs::is_regular_file(dir / "Pics01" / "065.tga"));
+    EXPECT_EQ(folder, (base / "Pics01").string());
+    EXPECT_TRUE(fs::is_regular_file(base / "Pics01" / "065.tga"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "Pics01"));
 }
 
-TEST_F(SqliteLyric, AFolderThatCannotBeMadeAsksForAnother)
+void AFolderThatCannotBeMadeAsksForAnother(const Engine& engine, const fs::path& dir)
 {
-    const std::string conn = engine.newDatabase(llRow);
+    const std::string conn = engine.NewDatabase(llRow);
     test::WriteFile(dir / "file", {1});
     const std::string blocked = (dir / "file" / "sub").string();
     TLyricSaveRequest request;
@@ -482,12 +586,8 @@ TEST_F(SqliteLyric, AFolderThatCannotBeMadeAsksForAnother)
         auto font = PictureFont();
         std::string folder;
         int record = -1;
-        try {
-            SaveToLyric(*font, conn, request, folder, record);
-            ADD_FAILURE() << "saved into a folder that cannot exist";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot create folder: \"" + blocked + "\".");
-        }
+        EXPECT_EQ(ErrorOf([&] { SaveToLyric(*font, conn, request, folder, record); }),
+                  "Cannot create folder: \"" + blocked + "\".");
         EXPECT_EQ(CountRows(conn, "FontStyles"), 0);
     }
     {
@@ -508,77 +608,102 @@ TEST_F(SqliteLyric, AFolderThatCannotBeMadeAsksForAnother)
     }
 }
 
-TEST_F(SqliteLyric, ConnectionsAndLayoutsThatAreRefused)
+void LayoutsAndFormatsThatAreRefused(const Engine& engine, const fs::path&)
 {
-    const auto message = [](const std::function<void()>& f) -> std::string {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return "(no error)";
-    };
-    const std::string missing = (dir / "missing.sqlite").string();
-    EXPECT_EQ(message([&] { TLyricConnection c(SqliteConnectionString(missing)); }),
-              "The database file \"" + missing + "\" does not exist.");
-    EXPECT_FALSE(fs::exists(missing)); // opening never creates a database
-
-    EXPECT_NE(message([&] { TLyricConnection c("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=old.mdb"); })
-                  .find("cannot open Microsoft Access (Jet) databases"),
-              std::string::npos);
-    EXPECT_NE(message([&] { TLyricConnection c("Provider=Oracle;Data Source=x"); }).find("Unknown database provider"),
-              std::string::npos);
-    // A password never shows in a message.
-    EXPECT_EQ(message([&] { TLyricConnection c("Provider=PostgreSQL;Host=/nonexistent;Port=1;Password=hunter2"); })
-                  .find("hunter2"),
-              std::string::npos);
-
-    const std::string other = SqliteConnectionString((dir / "other.sqlite").string());
-    { TLyricConnection create(other, true); }
+    const std::string other = engine.newEmptyDatabase();
     Exec(other, "CREATE TABLE \"Things\" (\"ID\" INTEGER)");
-    EXPECT_EQ(message([&] { TLyricConnection c(other); c.DetectLayout(); }), "This is not a Lyric Browser Database.");
+    EXPECT_EQ(ErrorOf([&] { TLyricConnection c(other); c.DetectLayout(); }), "This is not a Lyric Browser Database.");
     Exec(other, "CREATE TABLE \"FontStyles\" (\"Reserved1\" INTEGER, \"StyleName\" TEXT)");
     Exec(other, "CREATE TABLE \"BitmapFontTable\" (\"FontRecordID\" INTEGER, \"CharCode\" INTEGER, \"PathAndFile\" TEXT)");
-    EXPECT_EQ(message([&] { TLyricConnection c(other); c.DetectLayout(); }),
-              "Field 'Height' not found in table 'FontStyles'.");
-    EXPECT_NE(message([&] { CreateLyricDatabase(other); }).find("not empty"), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { TLyricConnection c(other); c.DetectLayout(); }), "Field 'Height' not found in table 'FontStyles'.");
+    EXPECT_NE(ErrorOf([&] { CreateLyricDatabase(other); }).find("not empty"), std::string::npos);
 
     auto font = PictureFont();
     TLyricSaveRequest request;
     request.PictureFormat = 6;
     std::string folder;
     int record = -1;
-    EXPECT_EQ(message([&] { SaveToLyric(*font, engine.newDatabase(llRow), request, folder, record); }),
+    EXPECT_EQ(ErrorOf([&] { SaveToLyric(*font, engine.NewDatabase(llRow), request, folder, record); }),
               "Cannot save in requested Graphic File Format: 6");
 }
 
-// ---- PostgreSQL ----
+using Scenario = void (*)(const Engine&, const fs::path&);
+const std::pair<const char*, Scenario> kScenarios[] = {
+    {"RowLayoutSavesNewPicturesAndLoadsThemBack", RowLayoutSavesNewPicturesAndLoadsThemBack},
+    {"MissingPictureFilesKeepTheirPaths", MissingPictureFilesKeepTheirPaths},
+    {"SaveOnlyRGBSkipsRunLengthCharacters", SaveOnlyRGBSkipsRunLengthCharacters},
+    {"RecordNumbersOfNewFonts", RecordNumbersOfNewFonts},
+    {"FontsAreListedInTheOrderTheyWereAdded", FontsAreListedInTheOrderTheyWereAdded},
+    {"DeleteRemovesOneFontInOneGo", DeleteRemovesOneFontInOneGo},
+    {"ColumnLayoutRoundTrip", ColumnLayoutRoundTrip},
+    {"FailingSaveLeavesNothingHalfWritten", FailingSaveLeavesNothingHalfWritten},
+    {"RecordDeletedDuringASaveIsReported", RecordDeletedDuringASaveIsReported},
+    {"ThumbnailThatCannotBeMadeKeepsTheStoredOne", ThumbnailThatCannotBeMadeKeepsTheStoredOne},
+    {"DatabasesMadeByOtherTools", DatabasesMadeByOtherTools},
+    {"RelativeFormatStringsHaveADefinedBase", RelativeFormatStringsHaveADefinedBase},
+    {"AFolderThatCannotBeMadeAsksForAnother", AFolderThatCannotBeMadeAsksForAnother},
+    {"LayoutsAndFormatsThatAreRefused", LayoutsAndFormatsThatAreRefused},
+};
+
+// ---- SQLite and ODBC: one test per scenario ----
+
+class FileEngines : public ::testing::TestWithParam<std::tuple<const char*, size_t>> {};
+
+TEST_P(FileEngines, Scenario)
+{
+    test::TempDir dir;
+    const std::string engineName = std::get<0>(GetParam());
+    const Engine engine = engineName == "SQLite" ? test::SqliteEngine(dir / "") : test::OdbcEngine(dir / "");
+    const auto& [name, scenario] = kScenarios[std::get<1>(GetParam())];
+    const fs::path sub = dir / name;
+    fs::create_directories(sub);
+    scenario(engine, sub);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lyric, FileEngines,
+                         ::testing::Combine(::testing::Values("SQLite", "ODBC"),
+                                            ::testing::Range(size_t(0), std::size(kScenarios))),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + kScenarios[std::get<1>(info.param)].first;
+                         });
+
+// ---- PostgreSQL: every scenario on one private server ----
 
 TEST(PostgresLyric, AllScenariosOnAPrivateServer)
 {
-    if (!test::PostgresServer::Available())
-        GTEST_SKIP() << "PostgreSQL server programs are not installed; skipping the PostgreSQL tests";
-    EnsureQtApplication();
     test::PostgresServer server;
-    const std::string problem = server.Start();
-    ASSERT_EQ(problem, "");
+    GS_START_POSTGRES(server);
     test::TempDir dir;
-    int databases = 0;
-    Engine engine;
-    engine.newDatabase = [&](TLyricLayout layout) {
-        const std::string name = Format("lyric%d", ++databases);
-        Exec(server.ConnectionString("postgres"), QString("CREATE DATABASE %1").arg(QString::fromStdString(name)));
-        const std::string conn = server.ConnectionString(name);
-        CreateLyricDatabase(conn, layout);
-        return conn;
-    };
-    engine.failOnCharCode66 = [](const std::string& conn) {
-        Exec(conn, "CREATE FUNCTION fail66() RETURNS trigger AS $$ BEGIN IF NEW.\"CharCode\" = 66 THEN "
-                   "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        Exec(conn, "CREATE TRIGGER fail66 BEFORE INSERT ON \"BitmapFontTable\" FOR EACH ROW EXECUTE FUNCTION fail66()");
-    };
-    RunAll(engine, dir / "");
+    const Engine engine = test::PostgresEngine(server);
+    for (const auto& [name, scenario] : kScenarios) {
+        SCOPED_TRACE(name);
+        const fs::path sub = dir / name;
+        fs::create_directories(sub);
+        scenario(engine, sub);
+    }
     server.Stop();
+}
+
+// ---- SQLite files only ----
+
+TEST(SqliteLyric, ConnectionsThatAreRefused)
+{
+    EnsureQtApplication();
+    test::TempDir dir;
+    const std::string missing = (dir / "missing.sqlite").string();
+    EXPECT_EQ(ErrorOf([&] { TLyricConnection c(SqliteConnectionString(missing)); }),
+              "The database file \"" + missing + "\" does not exist.");
+    EXPECT_FALSE(fs::exists(missing)); // opening never creates a database
+
+    EXPECT_NE(ErrorOf([&] { TLyricConnection c("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=old.mdb"); })
+                  .find("cannot open Microsoft Access (Jet) databases"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf([&] { TLyricConnection c("Provider=Oracle;Data Source=x"); }).find("Unknown database provider"),
+              std::string::npos);
+    // A password never shows in a message.
+    EXPECT_EQ(ErrorOf([&] { TLyricConnection c("Provider=PostgreSQL;Host=/nonexistent;Port=1;Password=hunter2"); })
+                  .find("hunter2"),
+              std::string::npos);
 }
 
 } // namespace
