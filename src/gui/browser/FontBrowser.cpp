@@ -266,8 +266,9 @@ void TfmFontBrowser::BuildToolBar()
     const char* texts[3] = {" &S ", " &M ", " &L "};
     const char* names[3] = {"cm_SmallPictures", "cm_MediumPictures", "cm_LargePictures"};
     for (int i = 0; i < 3; ++i) {
-        QToolButton* b = addButton(Action(names[i]), nullptr, Qt::ToolButtonTextOnly);
-        b->setText(QString::fromLatin1(texts[i]));
+        // The buttons show the short texts; menus and hints keep the long ones.
+        Action(names[i])->setIconText(QString::fromLatin1(texts[i]));
+        addButton(Action(names[i]), nullptr, Qt::ToolButtonTextOnly);
     }
     bar->addSeparator();
     arrangeMenu_ = new QMenu(QStringLiteral("Arrange"), this);
@@ -341,6 +342,11 @@ void TfmFontBrowser::BuildPanes()
     tree_->setMinimumWidth(60);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { TreeCurrentChanged(); });
+    // The model reads folders in the background: show the selected one once its parent is read.
+    connect(fsModel_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (tree_->currentIndex().isValid())
+            tree_->scrollTo(tree_->currentIndex());
+    });
     connect(tree_, &QTreeView::doubleClicked, this, [this] {
         if (treeDelay_.isActive())
             ApplyTreeChange();

@@ -15,6 +15,7 @@ namespace {
 
 const QString kSection = QStringLiteral("iNFiNiT!_Machine_Font_Browser");
 constexpr int kSplitterMinimum = 60;
+constexpr int kDefaultSplit = 225;
 
 int ReadInt(QSettings& s, const QString& key, int fallback, int min, int max)
 {
@@ -44,8 +45,7 @@ void TfmFontBrowser::LoadSettings()
             const int pos = ReadInt(s, "Column_" + caption + "_Order", header->visualIndex(kind), 0, fcCount - 1);
             header->moveSection(header->visualIndex(kind), pos);
         }
-        const int split = ReadInt(s, "Split_Pos", splitter_->sizes().value(0, 225), kSplitterMinimum,
-                                  clientWidth - kSplitterMinimum);
+        const int split = ReadInt(s, "Split_Pos", kDefaultSplit, kSplitterMinimum, clientWidth - kSplitterMinimum);
         splitter_->setSizes({split, std::max(kSplitterMinimum, clientWidth - split - splitter_->handleWidth())});
         sizeIndex_ = ReadInt(s, "Thumbnail_Size", 0, 0, 2);
         list_->SetSizeIndex(sizeIndex_);
