@@ -45,6 +45,11 @@ TEST(ThumbnailCommand, NoFontNoOutput)
     std::vector<uint8_t> cut = FontBuilder().Build();
     cut.resize(1000);
     WriteFile(dir / "short.fnt", cut);
+    FontBuilder withData;
+    withData.AddRGBA(65, 20, 30);
+    std::vector<uint8_t> partial = withData.Build();
+    partial.resize(2186 + 20); // inside the encoded data
+    WriteFile(dir / "partial.fnt", partial);
     WriteFile(dir / "kept.png", {1, 2, 3});
     const struct {
         std::string font;
@@ -54,6 +59,7 @@ TEST(ThumbnailCommand, NoFontNoOutput)
         {"", "File not found: "}, // the folder itself
         {"junk.fnt", "Cannot handle File Format: "},
         {"short.fnt", "Cannot handle File Format: "},
+        {"partial.fnt", "Error loading Encoded Font Data: "},
     };
     for (const auto& c : cases) {
         const std::string font = (dir / c.font).string();

@@ -64,6 +64,17 @@ bool MoveOne(const QString& source, const QString& target, bool replace, QString
 
 } // namespace
 
+void TFileOpResult::Note(const QString& source, bool ok, const QString& error)
+{
+    if (ok) {
+        done << source;
+        return;
+    }
+    failed << source;
+    if (firstError.isEmpty())
+        firstError = error;
+}
+
 QString FreeCopyName(const QString& folder, const QString& fileName)
 {
     const QDir dir(folder);
@@ -84,13 +95,7 @@ TFileOpResult CopyFiles(const QStringList& files, const QString& folder)
     TFileOpResult result;
     for (const QString& source : files) {
         QString error;
-        if (CopyOne(source, FreeCopyName(folder, QFileInfo(source).fileName()), error)) {
-            result.done << source;
-        } else {
-            result.failed << source;
-            if (result.firstError.isEmpty())
-                result.firstError = error;
-        }
+        result.Note(source, CopyOne(source, FreeCopyName(folder, QFileInfo(source).fileName()), error), error);
     }
     return result;
 }
@@ -121,13 +126,7 @@ TFileOpResult MoveFiles(const QStringList& files, const QString& folder,
             replace = true;
         }
         QString error;
-        if (MoveOne(source, target, replace, error)) {
-            result.done << source;
-        } else {
-            result.failed << source;
-            if (result.firstError.isEmpty())
-                result.firstError = error;
-        }
+        result.Note(source, MoveOne(source, target, replace, error), error);
     }
     return result;
 }
@@ -137,13 +136,8 @@ TFileOpResult TrashFiles(const QStringList& files)
     TFileOpResult result;
     for (const QString& file : files) {
         QFile f(file);
-        if (f.moveToTrash()) {
-            result.done << file;
-        } else {
-            result.failed << file;
-            if (result.firstError.isEmpty())
-                result.firstError = QStringLiteral("Cannot move \"%1\" to the trash. %2").arg(file, f.errorString());
-        }
+        const bool ok = f.moveToTrash();
+        result.Note(file, ok, ok ? QString() : QStringLiteral("Cannot move \"%1\" to the trash. %2").arg(file, f.errorString()));
     }
     return result;
 }

@@ -17,6 +17,9 @@ struct TFileOpResult {
     QStringList failed; // sources that were not (their files stay where they were)
     QString firstError; // the first failure's message
     bool cancelled = false;
+
+    // Records how one source went.
+    void Note(const QString& source, bool ok, const QString& error);
 };
 
 // The name a copy of fileName gets in folder: fileName itself when free, else "stem (2).ext",

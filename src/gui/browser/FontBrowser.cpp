@@ -24,8 +24,6 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include <dirent.h>
-
 namespace gs::gui {
 
 namespace {
@@ -43,15 +41,6 @@ std::function<void()>& BrowserClosedHandler()
 {
     static std::function<void()> handler;
     return handler;
-}
-
-bool FolderCanEnumerate(const QString& folder)
-{
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return false;
-    ::closedir(dir);
-    return true;
 }
 
 QString DisplayNameOf(const QString& folder)
@@ -560,7 +549,7 @@ void TfmFontBrowser::ApplyTreeChange()
         Refresh();
         return;
     }
-    if (!FolderCanEnumerate(to)) {
+    if (!CanEnumerate(to)) {
         if (active_)
             QMessageBox::warning(this, windowTitle(),
                                  QStringLiteral("\"%1\" is not accessible.").arg(DisplayNameOf(to)));
@@ -603,7 +592,7 @@ void TfmFontBrowser::Refresh()
     if (folder.isEmpty())
         folder = pendingFolder_;
     QString target = DeepestExistingFolder(folder);
-    while (!target.isEmpty() && !FolderCanEnumerate(target) && QFileInfo(target).absolutePath() != target)
+    while (!target.isEmpty() && !CanEnumerate(target) && QFileInfo(target).absolutePath() != target)
         target = QFileInfo(target).absolutePath();
     if (target.isEmpty())
         target = QDir::homePath();
@@ -667,10 +656,7 @@ void TfmFontBrowser::DeleteSelected()
         QMessageBox::question(this, windowTitle(), QStringLiteral("Delete %1 Fonts ?").arg(files.size()),
                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    const TFileOpResult result = TrashFiles(files);
-    list_->Reconcile();
-    if (!result.firstError.isEmpty())
-        QMessageBox::warning(this, windowTitle(), result.firstError);
+    FinishFileOperation(TrashFiles(files));
 }
 
 QString TfmFontBrowser::FolderDialogTitle(const QString& verb) const
@@ -700,15 +686,23 @@ QString TfmFontBrowser::ChooseDestination(const QString& title, bool refuseShown
     return folder;
 }
 
-void TfmFontBrowser::MoveSelected()
+void TfmFontBrowser::MoveSelected() { MoveOrCopySelected(true); }
+
+void TfmFontBrowser::CopySelected() { MoveOrCopySelected(false); }
+
+void TfmFontBrowser::MoveOrCopySelected(bool move)
 {
     const QStringList files = SelectedFiles();
     if (files.isEmpty())
         return;
-    const QString folder = ChooseDestination(FolderDialogTitle(QStringLiteral("Move")), true);
+    const QString folder = ChooseDestination(FolderDialogTitle(move ? QStringLiteral("Move") : QStringLiteral("Copy")), move);
     if (folder.isEmpty())
         return;
-    const TFileOpResult result = MoveFiles(files, folder, [this](const QString& target) {
+    if (!move) {
+        FinishFileOperation(CopyFiles(files, folder));
+        return;
+    }
+    FinishFileOperation(MoveFiles(files, folder, [this](const QString& target) {
         const auto answer = QMessageBox::question(
             this, windowTitle(), QStringLiteral("\"%1\" already exists in \"%2\". Replace it?")
                                      .arg(QFileInfo(target).fileName(), QFileInfo(target).absolutePath()),
@@ -716,21 +710,12 @@ void TfmFontBrowser::MoveSelected()
         return answer == QMessageBox::Yes ? TCollision::Replace
                : answer == QMessageBox::No ? TCollision::Skip
                                            : TCollision::Cancel;
-    });
-    list_->Reconcile();
-    if (!result.firstError.isEmpty())
-        QMessageBox::warning(this, windowTitle(), result.firstError);
+    }));
 }
 
-void TfmFontBrowser::CopySelected()
+void TfmFontBrowser::FinishFileOperation(const TFileOpResult& result)
 {
-    const QStringList files = SelectedFiles();
-    if (files.isEmpty())
-        return;
-    const QString folder = ChooseDestination(FolderDialogTitle(QStringLiteral("Copy")), false);
-    if (folder.isEmpty())
-        return;
-    const TFileOpResult result = CopyFiles(files, folder);
+    // The folder monitor would notice too; the list is brought in line at once.
     list_->Reconcile();
     if (!result.firstError.isEmpty())
         QMessageBox::warning(this, windowTitle(), result.firstError);

@@ -23,6 +23,7 @@ class QTreeView;
 namespace gs::gui {
 
 class TTNListView;
+struct TFileOpResult;
 
 enum TSortOrder : int { soName = 0, soDescription = 1, soSize = 2, soDate = 3 };
 
@@ -109,6 +110,8 @@ private:
     // Asks for the folder of Move To / Copy To; empty when cancelled.
     QString ChooseDestination(const QString& title, bool refuseShown);
     void PlaceWindow();
+    void MoveOrCopySelected(bool move);
+    void FinishFileOperation(const TFileOpResult& result);
 
     int sizeIndex_ = 0;
     int sortOrder_ = soName;

@@ -24,7 +24,13 @@ constexpr qint64 kStepBudget = 12;
 // How soon the next step follows while work remains, and how often producers are polled.
 constexpr int kBusyInterval = 4;
 
-// Whether the folder can be listed (exists, is a folder, and we may read it).
+bool SameFacts(const TBrowseRec& a, const TBrowseRec& b)
+{
+    return a.Size == b.Size && a.LastWriteTime == b.LastWriteTime;
+}
+
+} // namespace
+
 bool CanEnumerate(const QString& folder)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
@@ -33,13 +39,6 @@ bool CanEnumerate(const QString& folder)
     ::closedir(dir);
     return true;
 }
-
-bool SameFacts(const TBrowseRec& a, const TBrowseRec& b)
-{
-    return a.Size == b.Size && a.LastWriteTime == b.LastWriteTime;
-}
-
-} // namespace
 
 TTNListView::TTNListView(QWidget* parent)
     : QTreeView(parent), model_(new TBrowseModel(this)), monitor_(std::make_unique<TFolderMonitor>())

@@ -21,6 +21,9 @@ namespace gs::gui {
 
 class TFolderMonitor;
 
+// Whether the folder can be listed: it exists, is a folder, and may be read.
+bool CanEnumerate(const QString& folder);
+
 enum TLoadState : int { lsEnumerate = 0, lsAdd = 1, lsReady = 2, lsThumbnails = 3, lsIdle = 4 };
 
 class TTNListView : public QTreeView {

@@ -97,16 +97,15 @@ QString TThumbnailCache::FailurePath(const QByteArray& uri) const
     return root_ + "/fail/glyphsmith/" + ThumbFileName(uri);
 }
 
-QImage TThumbnailCache::ReadCurrent(const QString& entry, const TThumbFileFacts& file) const
+QImage CurrentThumbnail(QIODevice& entry, const TThumbFileFacts& file)
 {
-    QImageReader reader(entry, "png");
+    QImageReader reader(&entry, "png");
     reader.setAutoTransform(false);
     // Foreign files can be anything; refuse pictures larger than the x-large size early.
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > 1024 || size.height() > 1024)
         return {};
-    // The text chunks come before the picture data in our entries but may follow it in others:
-    // read the picture, then ask for the keys.
+    // Text chunks may also follow the picture data: read the picture, then ask for the keys.
     const QImage image = reader.read();
     if (image.isNull())
         return {};
@@ -116,11 +115,23 @@ QImage TThumbnailCache::ReadCurrent(const QString& entry, const TThumbFileFacts&
     const qint64 mtime = image.text(QStringLiteral("Thumb::MTime")).toLongLong(&ok);
     if (!ok || mtime != file.mtime)
         return {};
-    const QString size_ = image.text(QStringLiteral("Thumb::Size"));
-    if (!size_.isEmpty() && size_.toLongLong(&ok) != file.size)
+    const QString sizeText = image.text(QStringLiteral("Thumb::Size"));
+    if (!sizeText.isEmpty() && sizeText.toLongLong(&ok) != file.size)
         return {};
     return image;
 }
+
+namespace {
+
+QImage ReadCurrent(const QString& entryPath, const TThumbFileFacts& file)
+{
+    QFile entry(entryPath);
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    return CurrentThumbnail(entry, file);
+}
+
+} // namespace
 
 QImage TThumbnailCache::Lookup(const TThumbFileFacts& file) const
 {

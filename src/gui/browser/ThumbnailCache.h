@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QString>
 
+class QIODevice;
+
 namespace gs::gui {
 
 // What the cache needs to know about the font file.
@@ -26,6 +28,10 @@ bool ReadThumbFileFacts(const QString& path, TThumbFileFacts& facts);
 QByteArray ThumbFileUri(const QString& absolutePath);
 // Lower-case hex md5 of the URI, plus ".png".
 QString ThumbFileName(const QByteArray& uri);
+
+// The picture of a cache entry when it is a thumbnail of the file as it is (URI, MTime and Size
+// when present all match, at most 1024 x 1024); a null image for anything else.
+QImage CurrentThumbnail(QIODevice& entry, const TThumbFileFacts& file);
 
 class TThumbnailCache {
 public:
@@ -53,7 +59,6 @@ public:
 
 private:
     bool WriteEntry(const QString& target, const TThumbFileFacts& rendered, const QImage& picture) const;
-    QImage ReadCurrent(const QString& entry, const TThumbFileFacts& file) const;
 
     QString root_;
 };

@@ -1,6 +1,7 @@
 #include "editor/FontPreviewLoader.h"
 
 #include "fonts/BackLoader.h"
+#include "pictures/BitmapQImage.h"
 #include "pictures/Bitmaps.h"
 
 #include <mutex>
@@ -15,16 +16,6 @@ PreviewLoaderFactory& Factory()
     return factory;
 }
 
-// Converts a 24-bit bitmap (rows of B, G, R) to an image.
-QImage ToImage(const Bitmap24& bitmap)
-{
-    if (bitmap.IsEmpty())
-        return {};
-    return QImage(bitmap.Data().data(), bitmap.Width(), bitmap.Height(), qsizetype(bitmap.Stride()),
-                  QImage::Format_BGR888)
-        .copy();
-}
-
 // A character picture over the transparency chessboard, as the preview shows it.
 QImage PictureImage(const TLogo& logo)
 {
@@ -33,7 +24,7 @@ QImage PictureImage(const TLogo& logo)
     Bitmap24 bitmap(logo.GetWidth(), logo.GetHeight());
     DrawChessboard(&bitmap, bitmap.BoundsRect(), 0, 0);
     DrawLogoAt(&bitmap, logo.Info(), logo.Pixels(), 0, 0);
-    return ToImage(bitmap);
+    return Bitmap24ToImage(bitmap);
 }
 
 // The background reader of thumbnail machine fonts behind the dialog's interface.
@@ -68,7 +59,7 @@ public:
         if (font_.SampleReady()) {
             if (sample_.isNull())
                 if (auto bitmap = font_.SamplePicture())
-                    sample_ = ToImage(*bitmap);
+                    sample_ = Bitmap24ToImage(*bitmap);
         } else {
             sample_ = QImage();
         }
