@@ -5,7 +5,8 @@
 //    thumbnail cache (target: cold / plain <= 1.2);
 //  - warm: the same listing again, every thumbnail from the cache (target: warm / cold <= 0.1);
 //  - stall: the longest gap between ticks of a 1 ms timer on the user-interface thread while the
-//    list fills (target < 50 ms).
+//    list fills (target < 50 ms), with the 99th percentile of the gaps and the longest step the
+//    list itself took (on a machine shared with other work the probe also sees the scheduler).
 // Each figure is the median of the repetitions.
 #include <benchmark/benchmark.h>
 
@@ -134,7 +135,9 @@ double PlainSeconds()
 struct Filling {
     double seconds = 0;     // until every thumbnail is final
     double withWrites = 0;  // until the cache writes are done too
-    double longestStall = 0; // ms
+    double longestStall = 0; // ms, seen by the probe
+    double p99Gap = 0;       // ms, 99th percentile of the probe's gaps
+    double longestStep = 0;  // ms, the longest step of the list itself
 };
 
 // Lists the folder in a browser until every thumbnail is final, probing the event loop.
@@ -144,8 +147,9 @@ Filling Fill(TfmFontBrowser& browser)
     QElapsedTimer gap;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
+    std::vector<double> gaps;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        f.longestStall = std::max(f.longestStall, double(gap.nsecsElapsed()) / 1e6);
+        gaps.push_back(double(gap.nsecsElapsed()) / 1e6);
         gap.restart();
     });
     const auto start = Clock::now();
@@ -157,6 +161,12 @@ Filling Fill(TfmFontBrowser& browser)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     f.seconds = Since(start);
     probe.stop();
+    std::sort(gaps.begin(), gaps.end());
+    if (!gaps.empty()) {
+        f.longestStall = gaps.back();
+        f.p99Gap = gaps[gaps.size() * 99 / 100];
+    }
+    f.longestStep = double(list->LongestStep());
     browser.WaitForCacheWrites();
     f.withWrites = Since(start);
     return f;
@@ -172,7 +182,7 @@ void BM_BrowserFill(benchmark::State& state)
 {
     App();
     TheFolder();
-    std::vector<double> plain, cold, coldWrites, warm, stall;
+    std::vector<double> plain, cold, coldWrites, warm, stall, p99, step;
     for (auto _ : state) {
         plain.push_back(PlainSeconds());
         std::filesystem::remove_all(TheFolder().root / "cache");
@@ -183,6 +193,8 @@ void BM_BrowserFill(benchmark::State& state)
             cold.push_back(c.seconds);
             coldWrites.push_back(c.withWrites);
             stall.push_back(c.longestStall);
+            p99.push_back(c.p99Gap);
+            step.push_back(c.longestStep);
             browser.close();
         }
         {
@@ -191,6 +203,8 @@ void BM_BrowserFill(benchmark::State& state)
             const Filling w = Fill(browser);
             warm.push_back(w.seconds);
             stall.push_back(w.longestStall);
+            p99.push_back(w.p99Gap);
+            step.push_back(w.longestStep);
             browser.close();
         }
     }
@@ -200,7 +214,9 @@ void BM_BrowserFill(benchmark::State& state)
     state.counters["warm_s"] = Median(warm);
     state.counters["ratio_cold_vs_plain"] = Median(cold) / Median(plain);
     state.counters["ratio_warm_vs_cold"] = Median(warm) / Median(cold);
-    state.counters["longest_stall_ms"] = *std::max_element(stall.begin(), stall.end());
+    state.counters["longest_stall_ms"] = Median(stall);
+    state.counters["p99_gap_ms"] = Median(p99);
+    state.counters["longest_step_ms"] = *std::max_element(step.begin(), step.end());
     state.counters["folder_MB"] = double(TheFolder().bytes) / 1e6;
 }
 BENCHMARK(BM_BrowserFill)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,6 +14,7 @@
 #include <map>
 
 #include <dirent.h>
+#include <time.h>
 
 namespace gs::gui {
 
@@ -23,6 +24,14 @@ namespace {
 constexpr qint64 kStepBudget = 12;
 // How soon the next step follows while work remains, and how often producers are polled.
 constexpr int kBusyInterval = 4;
+
+// Processor time of this thread: what a step costs, whatever else the machine is doing.
+qint64 ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 bool SameFacts(const TBrowseRec& a, const TBrowseRec& b)
 {
@@ -61,7 +70,9 @@ TTNListView::TTNListView(QWidget* parent)
     header()->setSectionsClickable(true);
     for (int c = 0; c < fcCount; ++c)
         header()->resizeSection(c, ColumnDefault(c).width);
-    maxProducers_ = std::max(1, QThread::idealThreadCount());
+    // Two producers a processor: a finished producer waits for the next poll, and the other one
+    // keeps the processor busy meanwhile.
+    maxProducers_ = 2 * std::max(1, QThread::idealThreadCount());
     clock_.start();
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TTNListView::TimerStep);
@@ -116,6 +127,7 @@ void TTNListView::SetFolder(const QString& folder)
 {
     timer_.stop();
     errorState_ = 0;
+    longestStep_ = 0;
     reconcilePending_ = false;
     monitor_->SetActive(false);
     loadState_ = lsEnumerate;
@@ -148,6 +160,7 @@ void TTNListView::TimerStep()
             OnError(folder_);
         return;
     }
+    const qint64 begin = ThreadCpuMs();
     const qint64 deadline = clock_.elapsed() + kStepBudget;
     try {
         while (loadState_ != lsIdle) {
@@ -177,6 +190,7 @@ void TTNListView::TimerStep()
             errorState_ = 2;
         loadState_ = lsIdle;
     }
+    longestStep_ = std::max(longestStep_, ThreadCpuMs() - begin);
     if (loadState_ != lsIdle || errorState_ != 0)
         ScheduleStep();
 }

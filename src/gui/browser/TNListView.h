@@ -5,7 +5,7 @@
 // folder on disk through a folder monitor.
 //
 // Every step of the timer stays within a few milliseconds; steps follow each other without a
-// pause while work remains. Several producers run at once (one per processor), since each
+// pause while work remains. Several producers run at once (two per processor), since each
 // reads its font on a thread of its own.
 #include "browser/BrowseData.h"
 #include "browser/BrowseModel.h"
@@ -48,6 +48,8 @@ public:
     bool AllThumbnailsFinal() const;
     // One timer step (the timer calls it; tests may too).
     void TimerStep();
+    // The most processor time a timer step has taken since the folder was bound, in milliseconds.
+    qint64 LongestStep() const { return longestStep_; }
     // Re-reads the bound folder and brings the rows in line with it: new fonts appear, vanished
     // ones go, rewritten ones get their thumbnail again. The folder monitor calls it.
     void Reconcile();
@@ -102,6 +104,7 @@ private:
     bool reconcilePending_ = false;
     int maxProducers_ = 1;
     int sizeIndex_ = 0;
+    qint64 longestStep_ = 0;
     QElapsedTimer clock_;
     QTimer timer_;
     std::unique_ptr<TFolderMonitor> monitor_;

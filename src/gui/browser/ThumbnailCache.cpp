@@ -160,6 +160,7 @@ bool TThumbnailCache::WriteEntry(const QString& target, const TThumbFileFacts& r
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    writer.setCompression(1); // small pictures: fast compression costs a few bytes only
     if (!writer.write(tagged))
         return false;
     try {
