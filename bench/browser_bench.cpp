@@ -183,30 +183,24 @@ void BM_BrowserFill(benchmark::State& state)
     App();
     TheFolder();
     std::vector<double> plain, cold, coldWrites, warm, stall, p99, step;
+    // One listing in a new browser window; returns its filling.
+    const auto listing = [&] {
+        TfmFontBrowser browser;
+        browser.show();
+        const Filling f = Fill(browser);
+        stall.push_back(f.longestStall);
+        p99.push_back(f.p99Gap);
+        step.push_back(f.longestStep);
+        browser.close();
+        return f;
+    };
     for (auto _ : state) {
         plain.push_back(PlainSeconds());
         std::filesystem::remove_all(TheFolder().root / "cache");
-        {
-            TfmFontBrowser browser;
-            browser.show();
-            const Filling c = Fill(browser);
-            cold.push_back(c.seconds);
-            coldWrites.push_back(c.withWrites);
-            stall.push_back(c.longestStall);
-            p99.push_back(c.p99Gap);
-            step.push_back(c.longestStep);
-            browser.close();
-        }
-        {
-            TfmFontBrowser browser;
-            browser.show();
-            const Filling w = Fill(browser);
-            warm.push_back(w.seconds);
-            stall.push_back(w.longestStall);
-            p99.push_back(w.p99Gap);
-            step.push_back(w.longestStep);
-            browser.close();
-        }
+        const Filling c = listing();
+        cold.push_back(c.seconds);
+        coldWrites.push_back(c.withWrites);
+        warm.push_back(listing().seconds);
     }
     state.counters["plain_s"] = Median(plain);
     state.counters["cold_s"] = Median(cold);
