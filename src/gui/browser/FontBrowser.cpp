@@ -390,6 +390,8 @@ void TfmFontBrowser::showEvent(QShowEvent* event)
 {
     if (!shownBefore_)
         FirstShow();
+    else if (CurrentFolder().isEmpty())
+        BindList(DeepestExistingFolder(reopenFolder_)); // shown again after a close
     QMainWindow::showEvent(event);
     history_.Clear();
     UpdateActions();
@@ -418,6 +420,7 @@ void TfmFontBrowser::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         // Thumbnails of a hidden browser help no one: stop the producers.
+        reopenFolder_ = CurrentFolder();
         list_->SetFolder(QString());
         QTimer::singleShot(0, qApp, [] {
             if (BrowserClosedHandler())

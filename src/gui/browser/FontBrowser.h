@@ -124,6 +124,7 @@ private:
     QString pendingFolder_; // the tree's selection waiting for its delay
     QString startFolder_;   // asked for before the first show
     QString lastPath_;      // "Last_Path" from the settings
+    QString reopenFolder_;  // shown when the closed window is shown again
     TLog history_;
     TThumbnailCache cache_;
     QThreadPool cacheWriter_;

@@ -253,6 +253,7 @@ TEST_F(BrowserFixture, FillsTheCacheThenReadsFromIt)
     const TBrowseData* e = b.List()->Entry(b.List()->Model()->RowOf(Q(dir / "f2.fnt")));
     EXPECT_EQ(e->Thumbnail.pixel(100, 50), qRgb(250, 0, 0));
     EXPECT_EQ(CacheEntries(), 4);
+    EXPECT_EQ(b.Cache().Lookup(facts).pixel(100, 50), qRgb(250, 0, 0)) << "a cached picture is not stored again";
     b.close();
 }
 
@@ -323,10 +324,12 @@ TEST_F(BrowserFixture, HistoryAndUp)
     EXPECT_EQ(b.History().StepsForward(), 0) << "a new step drops the forward ones";
     b.Action("cm_Back")->trigger();
     EXPECT_EQ(b.CurrentFolder(), Q(dir / "d9"));
-    // Every show starts with an empty history.
+    // Every show starts with an empty history, on the folder it showed.
     b.close();
+    EXPECT_EQ(b.CurrentFolder(), QString()) << "a closed browser reads no fonts";
     b.show();
     EXPECT_EQ(b.History().StepsBack(), 0);
+    EXPECT_EQ(b.CurrentFolder(), Q(dir / "d9"));
     b.close();
 }
 
