@@ -77,6 +77,13 @@ TTNListView::TTNListView(QWidget* parent)
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TTNListView::TimerStep);
     monitor_->SetDelayTime(400);
+    const auto reorder = [this] { orderDirty_ = true; };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, reorder);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, reorder);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, reorder);
+    connect(model_, &QAbstractItemModel::modelReset, this, reorder);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, reorder);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, reorder);
     connect(monitor_.get(), &TFolderMonitor::OnChange, this, &TTNListView::MonitorChanged);
     setVisible(false);
 }
@@ -311,8 +318,13 @@ bool TTNListView::ThumbnailStep(qint64 deadline)
     for (int r = 0; r < model_->rowCount(); ++r)
         active += model_->Entry(r)->RenderStatus == rsRendering;
     if (active < maxProducers_ && !pending.empty()) {
-        for (int row : VisibilityOrder(pending)) {
-            if (active >= maxProducers_ || clock_.elapsed() >= deadline)
+        // The order is worked out again only when the rows, the view or the focus have changed.
+        if (orderDirty_) {
+            pendingOrder_ = VisibilityOrder(pending);
+            orderDirty_ = false;
+        }
+        for (int row : pendingOrder_) {
+            if (active >= maxProducers_ || clock_.elapsed() >= deadline || orderDirty_)
                 break;
             TBrowseData* e = model_->Entry(row);
             if (!e || e->RenderStatus != rsPending)
@@ -480,10 +492,17 @@ void TTNListView::Reconcile()
     }
     if (!changed)
         return;
+    orderDirty_ = true;
     if (OnBrowserReady)
         OnBrowserReady();
     loadState_ = lsThumbnails;
     ScheduleStep();
+}
+
+void TTNListView::resizeEvent(QResizeEvent* event)
+{
+    orderDirty_ = true;
+    QTreeView::resizeEvent(event);
 }
 
 // ---- drags (seam) ----

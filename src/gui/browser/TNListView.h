@@ -75,6 +75,8 @@ public:
     std::function<void(const QString& folder)> OnError;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+
     // ---- drags in and out of the list ----
     // The seam for dragging the selected fonts out as files and dropping files onto the list; to
     // be completed with the program's picture drag objects. Until then the list starts no drag
@@ -102,6 +104,8 @@ private:
     int loadState_ = lsIdle;
     int errorState_ = 0;
     bool reconcilePending_ = false;
+    std::vector<int> pendingOrder_; // rows in the order their thumbnails are wanted
+    bool orderDirty_ = true;
     int maxProducers_ = 1;
     int sizeIndex_ = 0;
     qint64 longestStep_ = 0;

@@ -3,6 +3,7 @@
 #include "fonts/BackLoader.h"
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -60,6 +61,35 @@ void QuestionButton(Bitmap24& b, int x, int y, int side)
                 b.SetPixelRGB(gx + col, gy + row, 0x000000);
 }
 
+// Copies src onto out with its top-left corner at (x, y); src lies wholly inside out.
+void Blit(Bitmap24& out, const Bitmap24& src, int x, int y)
+{
+    const size_t bytes = size_t(src.Width()) * 3;
+    for (int row = 0; row < src.Height(); ++row)
+        std::memcpy(out.Row(y + row) + size_t(x) * 3, src.Row(row), bytes);
+}
+
+// The cells that look the same wherever they are: an absent code, and the question-mark button.
+struct TCellTemplates {
+    Bitmap24 absent{kThumbCellWidth, kThumbCellHeight};
+    Bitmap24 question;
+    TCellTemplates()
+    {
+        const TRect cell{0, 0, kThumbCellWidth, kThumbCellHeight};
+        FillRect(absent, cell, kThumbFaceColor);
+        SunkenEdge(absent, cell);
+        const int side = std::min(kThumbCellWidth, kThumbCellHeight);
+        question.SetSize(side, side);
+        QuestionButton(question, 0, 0, side);
+    }
+};
+
+const TCellTemplates& CellTemplates()
+{
+    static const TCellTemplates templates;
+    return templates;
+}
+
 } // namespace
 
 TRect ThumbCellRect(int slot)
@@ -86,9 +116,9 @@ void ComposeFontThumbnail(TTNMachineFont& font, Bitmap24& out)
     out = ThumbGridBackground();
     auto& presence = font.Presence();
     auto& pictures = font.Pictures();
+    const TCellTemplates& templates = CellTemplates();
     std::lock_guard presenceLock(presence.Mutex);
     std::lock_guard picturesLock(pictures.Mutex);
-    const int side = std::min(kThumbCellWidth, kThumbCellHeight);
     for (int slot = 0; slot < kThumbColumns * kThumbRows; ++slot) {
         const TRect cell = ThumbCellRect(slot);
         const TLogo* picture = pictures.Slots[size_t(slot)].get();
@@ -97,10 +127,11 @@ void ComposeFontThumbnail(TTNMachineFont& font, Bitmap24& out)
             const int y = cell.Top + (kThumbCellHeight - picture->GetHeight()) / 2;
             DrawLogoAt(&out, picture->Info(), picture->Pixels(), x, y);
         } else if (presence.Slots[size_t(slot)]) {
-            QuestionButton(out, cell.Left + (kThumbCellWidth - side) / 2, cell.Top + (kThumbCellHeight - side) / 2,
-                           side);
+            const Bitmap24& q = templates.question;
+            Blit(out, q, cell.Left + (kThumbCellWidth - q.Width()) / 2, cell.Top + (kThumbCellHeight - q.Height()) / 2);
         } else {
-            FillRect(out, cell, kThumbFaceColor);
+            Blit(out, templates.absent, cell.Left, cell.Top); // edge included
+            continue;
         }
         SunkenEdge(out, cell);
     }
