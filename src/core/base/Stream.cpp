@@ -160,6 +160,12 @@ void TFileStream::Sync()
 
 void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer)
 {
+    SaveFileAtomically(target, writer, TAtomicSaveOptions{});
+}
+
+void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer,
+                        const TAtomicSaveOptions& options)
+{
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
@@ -179,7 +185,9 @@ void SaveFileAtomically(const std::filesystem::path& target, const std::function
         // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
         struct stat st {};
         mode_t mode;
-        if (::stat(target.c_str(), &st) == 0) {
+        if (options.mode >= 0) {
+            mode = mode_t(options.mode) & 07777;
+        } else if (::stat(target.c_str(), &st) == 0) {
             mode = st.st_mode & 07777;
         } else {
             const mode_t mask = ::umask(0);
@@ -190,7 +198,8 @@ void SaveFileAtomically(const std::filesystem::path& target, const std::function
             TFileStream out(temp, FileMode::OpenReadWrite);
             writer(out);
             ::fchmod(out.Handle(), mode);
-            out.Sync();
+            if (options.durable)
+                out.Sync();
         }
         if (::rename(temp.c_str(), target.c_str()) != 0)
             throw EFCreateError(Format("Cannot create file \"%s\". %s", target.c_str(), std::strerror(errno)));
@@ -198,6 +207,8 @@ void SaveFileAtomically(const std::filesystem::path& target, const std::function
         ::unlink(temp.c_str());
         throw;
     }
+    if (!options.durable)
+        return;
     // Make the rename itself durable.
     const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd >= 0) {

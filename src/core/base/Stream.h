@@ -94,6 +94,16 @@ private:
 // target. On any exception the temporary file is removed and the exception passes on.
 void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer);
 
+// How an atomic save treats the new file: mode -1 keeps the replaced file's permissions (a new
+// file gets 0666 & ~umask), otherwise the file gets exactly this mode; durable flushes the file
+// and the rename to disk (a cache entry can do without).
+struct TAtomicSaveOptions {
+    int mode = -1;
+    bool durable = true;
+};
+void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer,
+                        const TAtomicSaveOptions& options);
+
 // Whole file into memory (raises EFOpenError when it cannot be opened).
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);
 

@@ -2,6 +2,7 @@
 
 #include "base/ConfigPaths.h"
 #include "base/Stream.h"
+#include "browser/ShowBrowser.h"
 #include "chyron/KeyMaps.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
@@ -18,6 +19,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QUrl>
 
 #include <filesystem>
 #include <map>
@@ -42,6 +44,17 @@ bool StartedByAutomation() { return Automation().startedByAutomation && Automati
 int LiveAutomationObjects() { return Automation().liveObjects ? Automation().liveObjects() : 0; }
 
 } // namespace
+
+QString FileArgument(const QString& arg)
+{
+    // File managers may pass "file://" URIs in place of paths.
+    if (arg.startsWith(QLatin1String("file:"))) {
+        const QUrl url(arg);
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return arg;
+}
 
 bool ClipboardHasPicture()
 {
@@ -124,29 +137,23 @@ void TfmMain::TimerTimer()
             exitRegistered = true;
             connect(qApp, &QCoreApplication::aboutToQuit, qApp, &SaveSettingsAtExit);
         }
-        if (StartedByAutomation())
+        if (StartedByAutomation() || !OpenEditorAtStart)
             return;
-        std::unique_ptr<TMachineFont> font;
+        // A font named on the command line (a file manager's "open with") opens as that file, so
+        // that Save writes back to it; one that cannot be read is dropped without a word and the
+        // run goes on with a blank font.
+        TfmFontEditor* editor = nullptr;
         std::error_code ec;
-        const std::filesystem::path path = fontArgument_.toStdString();
-        if (!fontArgument_.isEmpty() && std::filesystem::is_regular_file(path, ec)) {
+        if (!fontArgument_.isEmpty() && std::filesystem::is_regular_file(fontArgument_.toStdString(), ec)) {
             try {
-                TFileStream stream(path, FileMode::OpenRead);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                font = std::make_unique<TMachineFont>();
-                try {
-                    font->LoadFromStream(stream);
-                } catch (...) {
-                    QApplication::restoreOverrideCursor();
-                    throw;
-                }
-                QApplication::restoreOverrideCursor();
+                editor = TFontEditors::Instance().OpenInfinit(nullptr, QFileInfo(fontArgument_).absoluteFilePath(),
+                                                              true);
             } catch (...) {
-                // A font that cannot be read is dropped without a word: the run goes on blank.
-                font.reset();
+                editor = nullptr;
             }
         }
-        CreateEditor(std::move(font))->show();
+        if (!editor)
+            CreateEditor()->show();
         emit firstEditorOpened();
         return;
     }
@@ -165,6 +172,9 @@ void TfmMain::TimerTimer()
 
 void TfmMain::LastEditorClosed()
 {
+    // The run goes on while the font browser is open; closing it ends the run then.
+    if (FontBrowserVisible())
+        return;
     if (!StartedByAutomation() && LiveAutomationObjects() == 0) {
         close();
         QCoreApplication::quit();
@@ -187,6 +197,26 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+TCommandLine ParseCommandLine(const QStringList& args)
+{
+    TCommandLine options;
+    bool haveArgument = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--quit-after-first-paint")) {
+            options.quitAfterFirstPaint = true;
+        } else if (arg == QLatin1String("--browse")) {
+            options.browse = true;
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+                options.browseFolder = FileArgument(args[++i]);
+        } else if (!haveArgument) {
+            options.fontArgument = FileArgument(arg);
+            haveArgument = true;
+        }
+    }
+    return options;
+}
+
 int RunGlyphsmith(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -201,21 +231,17 @@ int RunGlyphsmith(int argc, char** argv)
         QApplication::setFont(f);
     }
 
-    bool quitAfterFirstPaint = false;
-    QString fontArgument;
-    bool haveArgument = false;
-    const QStringList args = QApplication::arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--quit-after-first-paint"))
-            quitAfterFirstPaint = true;
-        else if (!haveArgument) {
-            fontArgument = args[i];
-            haveArgument = true;
-        }
+    const TCommandLine options = ParseCommandLine(QApplication::arguments());
+    TfmMain main(options.fontArgument);
+    SetBrowserClosedHandler([&main] {
+        if (TFontEditors::Instance().Count() == 0)
+            main.LastEditorClosed();
+    });
+    if (options.browse) {
+        main.OpenEditorAtStart = false;
+        ShowFontBrowser(options.browseFolder);
     }
-
-    TfmMain main(fontArgument);
-    if (quitAfterFirstPaint) {
+    if (options.quitAfterFirstPaint) {
         QObject::connect(&main, &TfmMain::firstEditorOpened, &main, [] {
             if (TfmFontEditor* e = TFontEditors::Instance().Items(0))
                 QObject::connect(e, &TfmFontEditor::gridPainted, qApp, [] { QCoreApplication::exit(0); });
@@ -224,6 +250,8 @@ int RunGlyphsmith(int argc, char** argv)
         });
     }
     const int status = app.exec();
+    SetBrowserClosedHandler({});
+    DestroyFontBrowser();
     // Editors still open at the end go with the application.
     for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
         delete e;

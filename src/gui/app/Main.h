@@ -3,6 +3,7 @@
 // tick, clipboard watching afterwards), the end of the run when the last editor closes, and the
 // entry sequence.
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,8 @@ public:
     ~TfmMain() override;
 
     bool Started() const { return started_; }
+    // False: the first tick opens no editor (the run starts with the font browser).
+    bool OpenEditorAtStart = true;
     bool ClipboardHadPicture() const { return clipboardHadPicture_; }
     // One timer tick (the timer calls it every 100 ms).
     void TimerTimer();
@@ -51,8 +54,21 @@ bool ClipboardHasPicture();
 // Saves the shared Lyric settings to "default.lfs"; failures are swallowed.
 void SaveSettingsAtExit();
 
+// The command line: [FONT] [--browse [DIR]] [--quit-after-first-paint].
+struct TCommandLine {
+    QString fontArgument;      // the machine font to open (empty: a blank font)
+    bool browse = false;       // start with the font browser and no editor
+    QString browseFolder;      // the folder it shows (empty: the last one)
+    bool quitAfterFirstPaint = false;
+};
+TCommandLine ParseCommandLine(const QStringList& args);
+// A path as given, or the local path of a "file:" URI.
+QString FileArgument(const QString& arg);
+
 // The whole program: entry sequence and message loop. Options: --quit-after-first-paint ends the
-// run with status 0 as soon as the first editor's grid has painted.
+// run with status 0 as soon as the first editor's grid has painted; --browse [DIR] starts with
+// the font browser on DIR (default: the last folder shown) and no editor, and the run ends when
+// the browser and every editor are closed.
 int RunGlyphsmith(int argc, char** argv);
 
 } // namespace gs::gui

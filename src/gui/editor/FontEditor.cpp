@@ -4,6 +4,7 @@
 #include "app/Help.h"
 #include "base/Exceptions.h"
 #include "base/Guid.h"
+#include "browser/ShowBrowser.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorPalette.h"
 #include "editor/FontEditors.h"
@@ -65,7 +66,7 @@ const QStringList& UnavailableCommands()
 {
     static const QStringList names = {
         "cm_WinEditCut",        "cm_WinEditCopy",      "cm_WinEditPaste",       "cm_WinEditPasteLink",
-        "cm_LogoEditPaste",     "cm_Paste",            "cm_ShowClipboard",      "cm_ShowBrowser",
+        "cm_LogoEditPaste",     "cm_Paste",            "cm_ShowClipboard",
         "cm_AddPictureLocalFile", "cm_SavePictureLocalFile", "cm_EditFontName", "cm_EditLyricSettings",
         "cm_MergeGraphics",
         "cm_SaveFontPictures",  "cm_PictureAtCursorFile",
@@ -386,7 +387,7 @@ void TfmFontEditor::BuildActions()
                [this] { SetAsSampleChar(); });
     MakeAction("cm_ShowClipboard", "View Logo Clipboard", "View Logo Clipboard", EditorIcon("clipboard"), {});
     MakeAction("cm_ShowBrowser", "View Custom Font Browser", "Show iNFiNiT! Machine Font Browser",
-               EditorIcon("browse"), {});
+               EditorIcon("browse"), [] { ShowFontBrowser(); });
     MakeAction("cm_MergeGraphics", "Machine Font in Local Drive...", "Merge Graphics from a Machine Font", {}, {});
     MakeAction("cm_SaveFontPictures", "Suite of Picture Files in Local Drive...", "Save the Font as Picture Files", {}, {});
     MakeAction("cm_PictureAtCursorFile", "File in &Local Drive...", "Save Picture to File", {}, {});

@@ -41,16 +41,19 @@ TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
     const auto junk = dir.path() / "junk.fnt";
     test::WriteFile(junk, std::vector<uint8_t>(3000, 'x'));
 
+    // A font that could be read opens as that file (Save writes back to it); anything else gives
+    // an untitled blank font.
     struct Case {
         std::string argument;
         bool fontEmpty;
         std::string number;
+        QString title;
     } cases[] = {
-        {"", false, "1000"},
-        {(dir.path() / "missing.fnt").string(), false, "1000"},
-        {junk.string(), false, "1000"},
-        {empty.string(), true, ""},
-        {valid.string(), false, "4321"},
+        {"", false, "1000", "Custom Font Editor - Untitled"},
+        {(dir.path() / "missing.fnt").string(), false, "1000", "Custom Font Editor - Untitled"},
+        {junk.string(), false, "1000", "Custom Font Editor - Untitled"},
+        {empty.string(), true, "", "Custom Font Editor - iNFiNiT! empty.fnt []"},
+        {valid.string(), false, "4321", "Custom Font Editor - iNFiNiT! valid.fnt [Blank Font]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -64,7 +67,10 @@ TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
         if (!c.fontEmpty) {
             EXPECT_EQ(editor->Font()->FontNumberText(), c.number);
         }
-        EXPECT_EQ(editor->windowTitle(), "Custom Font Editor - Untitled");
+        EXPECT_EQ(editor->windowTitle(), c.title);
+        const bool named = !c.title.endsWith("Untitled");
+        EXPECT_EQ(editor->Saved, named);
+        EXPECT_EQ(editor->FileName, named ? QString::fromStdString(c.argument) : QString());
         // No message box of any kind came up.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         CloseEveryEditor();

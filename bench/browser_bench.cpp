@@ -1,0 +1,218 @@
+// The font browser on a folder of 500 generated fonts, in one run:
+//  - plain: the background-loader bench's plain loop (read each font with LoadFromStream, decode
+//    every character and fit it into a thumbnail cell), on the same fonts;
+//  - cold: the browser lists the folder until every thumbnail is final, with an empty desktop
+//    thumbnail cache (target: cold / plain <= 1.2);
+//  - warm: the same listing again, every thumbnail from the cache (target: warm / cold <= 0.1);
+//  - stall: the longest gap between ticks of a 1 ms timer on the user-interface thread while the
+//    list fills (target < 50 ms), with the 99th percentile of the gaps and the longest step the
+//    list itself took (on a machine shared with other work the probe also sees the scheduler).
+// Each figure is the median of the repetitions.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "../tests/core/fonts/FontBuilder.h"
+#include "base/Stream.h"
+#include "browser/FontBrowser.h"
+#include "browser/TNListView.h"
+#include "browser/ThumbnailPicture.h"
+#include "fonts/MachineFont.h"
+#include "pictures/Palette.h"
+#include "pictures/Resample.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+using namespace gs;
+using namespace gs::gui;
+using gs::test::RunWord;
+
+namespace {
+
+constexpr int kFonts = 500;
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Font i: 20 to 120 run-length characters of 10 to 60 rows, and every seventh font a few
+// extended RGB characters: from a few KB to a few hundred KB, as folders of caption fonts are.
+std::vector<uint8_t> GeneratedFont(int i)
+{
+    gs::test::FontBuilder b;
+    b.fileHeaderName = "Generated " + std::to_string(i);
+    const int chars = 20 + (i * 29) % 100;
+    const int rows = 10 + (i * 11) % 50;
+    for (int c = 0; c < chars; ++c) {
+        std::vector<uint32_t> words;
+        for (int row = 0; row < rows; ++row) {
+            words.push_back(RunWord(0, uint32_t(1 + (row + c) % 5), 0, 0, false, true));
+            words.push_back(RunWord(1, uint32_t(4 + (row * 3 + c) % 18), 255, uint32_t(c % 32)));
+            words.push_back(RunWord(2, 5, uint32_t(60 + row % 190), uint32_t((c + 3) % 32)));
+            words.push_back(RunWord(3, 1));
+        }
+        b.AddRunLength(32 + c % 150, words);
+    }
+    if (i % 7 == 0)
+        for (int c = 0; c < 4; ++c)
+            b.AddExt(186 + c, uint16_t(30 + 20 * c), uint16_t(24 + 16 * c));
+    return b.Build();
+}
+
+struct Folder {
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("glyphsmith-browser-bench-" + std::to_string(getpid()));
+    std::filesystem::path fonts = root / "fonts";
+    std::vector<std::string> files;
+    int64_t bytes = 0;
+
+    Folder()
+    {
+        std::filesystem::create_directories(fonts);
+        for (int i = 0; i < kFonts; ++i) {
+            const auto font = GeneratedFont(i);
+            const std::string name = (fonts / ("font" + std::to_string(i) + ".fnt")).string();
+            TFileStream out(name, FileMode::Create);
+            out.WriteBuffer(font.data(), int64_t(font.size()));
+            files.push_back(name);
+            bytes += int64_t(font.size());
+        }
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+Folder& TheFolder()
+{
+    static Folder folder;
+    return folder;
+}
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "bench-browser";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString((TheFolder().root / "config").string()));
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((TheFolder().root / "cache").string()));
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// The plain loop of the background-loader bench, in the browser's cell size.
+double PlainSeconds()
+{
+    const TSubPalette palette = *TMaxPalette().SubPalette(1);
+    const auto start = Clock::now();
+    for (const std::string& file : TheFolder().files) {
+        TMachineFont font;
+        TFileStream in(file, FileMode::OpenRead);
+        font.LoadFromStream(in);
+        for (int code = 0; code < kMachineFontChars; ++code) {
+            auto letter = font.CreateLetter(code, &palette);
+            if (!letter)
+                continue;
+            TLogoInfo info;
+            PixelBuffer pixels;
+            FitLogo(letter->Info(), letter->Pixels(), info, true, kThumbCellHeight, kThumbCellWidth, pixels);
+            benchmark::DoNotOptimize(pixels.get());
+        }
+    }
+    return Since(start);
+}
+
+struct Filling {
+    double seconds = 0;     // until every thumbnail is final
+    double withWrites = 0;  // until the cache writes are done too
+    double longestStall = 0; // ms, seen by the probe
+    double p99Gap = 0;       // ms, 99th percentile of the probe's gaps
+    double longestStep = 0;  // ms, the longest step of the list itself
+};
+
+// Lists the folder in a browser until every thumbnail is final, probing the event loop.
+Filling Fill(TfmFontBrowser& browser)
+{
+    Filling f;
+    QElapsedTimer gap;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    std::vector<double> gaps;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        gaps.push_back(double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    const auto start = Clock::now();
+    browser.SelectFolder(QString::fromStdString(TheFolder().fonts.string()));
+    gap.start();
+    probe.start(1);
+    TTNListView* list = browser.List();
+    while (!(list->LoadState() == lsIdle && list->AllThumbnailsFinal()))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    f.seconds = Since(start);
+    probe.stop();
+    std::sort(gaps.begin(), gaps.end());
+    if (!gaps.empty()) {
+        f.longestStall = gaps.back();
+        f.p99Gap = gaps[gaps.size() * 99 / 100];
+    }
+    f.longestStep = double(list->LongestStep());
+    browser.WaitForCacheWrites();
+    f.withWrites = Since(start);
+    return f;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_BrowserFill(benchmark::State& state)
+{
+    App();
+    TheFolder();
+    std::vector<double> plain, cold, coldWrites, warm, stall, p99, step;
+    // One listing in a new browser window; returns its filling.
+    const auto listing = [&] {
+        TfmFontBrowser browser;
+        browser.show();
+        const Filling f = Fill(browser);
+        stall.push_back(f.longestStall);
+        p99.push_back(f.p99Gap);
+        step.push_back(f.longestStep);
+        browser.close();
+        return f;
+    };
+    for (auto _ : state) {
+        plain.push_back(PlainSeconds());
+        std::filesystem::remove_all(TheFolder().root / "cache");
+        const Filling c = listing();
+        cold.push_back(c.seconds);
+        coldWrites.push_back(c.withWrites);
+        warm.push_back(listing().seconds);
+    }
+    state.counters["plain_s"] = Median(plain);
+    state.counters["cold_s"] = Median(cold);
+    state.counters["cold_with_cache_writes_s"] = Median(coldWrites);
+    state.counters["warm_s"] = Median(warm);
+    state.counters["ratio_cold_vs_plain"] = Median(cold) / Median(plain);
+    state.counters["ratio_warm_vs_cold"] = Median(warm) / Median(cold);
+    state.counters["longest_stall_ms"] = Median(stall);
+    state.counters["p99_gap_ms"] = Median(p99);
+    state.counters["longest_step_ms"] = *std::max_element(step.begin(), step.end());
+    state.counters["folder_MB"] = double(TheFolder().bytes) / 1e6;
+}
+BENCHMARK(BM_BrowserFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

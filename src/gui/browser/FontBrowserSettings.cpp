@@ -1,0 +1,125 @@
+// The font browser's settings section and its window placement.
+#include "app/AppSettings.h"
+#include "browser/BrowseModel.h"
+#include "browser/FontBrowser.h"
+#include "browser/TNListView.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
+
+namespace gs::gui {
+
+namespace {
+
+const QString kSection = QStringLiteral("iNFiNiT!_Machine_Font_Browser");
+constexpr int kSplitterMinimum = 60;
+constexpr int kDefaultSplit = 225;
+
+int ReadInt(QSettings& s, const QString& key, int fallback, int min, int max)
+{
+    bool ok = false;
+    const int v = s.value(key).toInt(&ok);
+    return ok && v >= min && v <= max ? v : fallback;
+}
+
+} // namespace
+
+void TfmFontBrowser::LoadSettings()
+{
+    try {
+        auto settings = OpenSettings();
+        QSettings& s = *settings;
+        s.beginGroup(kSection);
+        QHeaderView* header = list_->header();
+        const int clientWidth = width();
+        for (int kind = 0; kind < fcCount; ++kind) {
+            const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
+            const int w = ReadInt(s, "Column_" + caption + "_Width", ColumnDefault(kind).width, 1, clientWidth - 1);
+            header->resizeSection(kind, w);
+        }
+        // Positions are applied one column at a time in the default order.
+        for (int kind = 0; kind < fcCount; ++kind) {
+            const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
+            const int pos = ReadInt(s, "Column_" + caption + "_Order", header->visualIndex(kind), 0, fcCount - 1);
+            header->moveSection(header->visualIndex(kind), pos);
+        }
+        const int split = ReadInt(s, "Split_Pos", kDefaultSplit, kSplitterMinimum, clientWidth - kSplitterMinimum);
+        splitter_->setSizes({split, std::max(kSplitterMinimum, clientWidth - split - splitter_->handleWidth())});
+        sizeIndex_ = ReadInt(s, "Thumbnail_Size", 0, 0, 2);
+        list_->SetSizeIndex(sizeIndex_);
+        sortOrder_ = ReadInt(s, "List_Order", 0, 0, 3);
+        sortReverse_ = s.value("List_Reverse_Order", false).toBool();
+        const QString destination = DeepestExistingFolder(s.value("Destination_Path").toString());
+        if (!destination.isEmpty())
+            destination_ = destination;
+        lastPath_ = DeepestExistingFolder(s.value("Last_Path").toString());
+
+        // Placement: a saved rectangle counts only when it lies on some screen.
+        const QRect saved(s.value("Left", -1).toInt(), s.value("Top", -1).toInt(), s.value("Width", 0).toInt(),
+                          s.value("Height", 0).toInt());
+        bool onScreen = false;
+        for (QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->availableGeometry().intersects(saved);
+        if (saved.width() >= 300 && saved.height() >= 200 && onScreen) {
+            placement_ = saved;
+            const int state = s.value("Window State", 0).toInt();
+            maximizeAtShow_ = state == 2;
+        }
+        s.endGroup();
+    } catch (...) {
+        // Unreadable settings leave the defaults.
+    }
+    UpdateActions();
+}
+
+void TfmFontBrowser::SaveSettings() const
+{
+    try {
+        auto settings = OpenSettings();
+        QSettings& s = *settings;
+        s.beginGroup(kSection);
+        const QHeaderView* header = list_->header();
+        for (int kind = 0; kind < fcCount; ++kind) {
+            const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
+            s.setValue("Column_" + caption + "_Width", header->sectionSize(kind));
+            s.setValue("Column_" + caption + "_Order", header->visualIndex(kind));
+        }
+        s.setValue("Split_Pos", splitter_->sizes().value(0, 225));
+        s.setValue("Thumbnail_Size", sizeIndex_);
+        s.setValue("List_Order", sortOrder_);
+        s.setValue("List_Reverse_Order", sortReverse_);
+        const QString shown = CurrentFolder();
+        if (!shown.isEmpty())
+            s.setValue("Last_Path", shown);
+        if (!destination_.isEmpty())
+            s.setValue("Destination_Path", destination_);
+        const QRect r = isMaximized() ? normalGeometry() : geometry();
+        s.setValue("Left", r.left());
+        s.setValue("Top", r.top());
+        s.setValue("Width", r.width());
+        s.setValue("Height", r.height());
+        s.setValue("Window State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+        s.endGroup();
+    } catch (...) {
+    }
+}
+
+void TfmFontBrowser::PlaceWindow()
+{
+    if (placement_.isValid()) {
+        setGeometry(placement_);
+        if (maximizeAtShow_)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    resize(655, 493);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize outer = frameGeometry().size().isValid() ? frameGeometry().size() : size();
+        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    }
+}
+
+} // namespace gs::gui

@@ -1,0 +1,60 @@
+// The font browser's answers to its list: which files are fonts, where each thumbnail comes from
+// (the desktop's thumbnail cache, else a producer reading the font) and where a finished one goes.
+#include "browser/FontBrowser.h"
+#include "browser/FontTNExtractor.h"
+#include "browser/ThumbnailPicture.h"
+
+namespace gs::gui {
+
+namespace {
+
+TThumbFileFacts FactsOf(const TBrowseRec& rec)
+{
+    TThumbFileFacts facts;
+    facts.path = rec.Path;
+    facts.mtime = rec.LastWriteTime.isValid() ? rec.LastWriteTime.toSecsSinceEpoch() : 0;
+    facts.size = rec.Size;
+    return facts;
+}
+
+} // namespace
+
+bool TfmFontBrowser::AcceptItem(TBrowseData& entry) { return AcceptFontFile(entry); }
+
+void TfmFontBrowser::ThumbnailNeeded(TBrowseData& entry)
+{
+    entry.Thumbnail = QImage();
+    const QImage cached = cache_.Lookup(FactsOf(entry.BrowseRec));
+    if (!cached.isNull() && cached.width() == kThumbWidth && cached.height() == kThumbHeight) {
+        entry.Thumbnail = cached;
+        entry.RenderStatus = rsReady;
+        return;
+    }
+    entry.Extractor = std::make_unique<TFontTNExtractor>(entry.BrowseRec.Path, kThumbCellWidth, kThumbCellHeight,
+                                                         nullptr);
+    entry.RenderStatus = rsRendering;
+}
+
+void TfmFontBrowser::ThumbnailReady(TBrowseData& entry, qint64 renderMs)
+{
+    // Pictures that came from the cache are never stored again.
+    if (renderMs <= 0 || entry.Thumbnail.isNull())
+        return;
+    const auto* producer = dynamic_cast<const TFontTNExtractor*>(entry.Extractor.get());
+    const bool failed = producer && producer->LoadStatus() != 0;
+    const TThumbFileFacts facts = FactsOf(entry.BrowseRec);
+    const QImage picture = entry.Thumbnail;
+    const TThumbnailCache cache = cache_;
+    // Encoding and writing happen off the user-interface thread; the cache checks the file again
+    // just before it writes, so a font rewritten meanwhile gets no stale picture.
+    cacheWriter_.start([cache, facts, picture, failed] {
+        if (failed)
+            cache.StoreFailure(facts);
+        else
+            cache.Store(facts, picture);
+    });
+}
+
+void TfmFontBrowser::WaitForCacheWrites() { cacheWriter_.waitForDone(); }
+
+} // namespace gs::gui

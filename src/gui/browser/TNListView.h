@@ -1,0 +1,117 @@
+#pragma once
+// The right-hand pane of the font browser: a report list bound to one folder. It fills itself a
+// little at a time from a short timer (list the folder, ask the owner which files to show, then
+// produce thumbnails, the most visible rows first), so the window never stalls, and follows the
+// folder on disk through a folder monitor.
+//
+// Every step of the timer stays within a few milliseconds; steps follow each other without a
+// pause while work remains. Several producers run at once (two per processor), since each
+// reads its font on a thread of its own.
+#include "browser/BrowseData.h"
+#include "browser/BrowseModel.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace gs::gui {
+
+class TFolderMonitor;
+
+// Whether the folder can be listed: it exists, is a folder, and may be read.
+bool CanEnumerate(const QString& folder);
+
+enum TLoadState : int { lsEnumerate = 0, lsAdd = 1, lsReady = 2, lsThumbnails = 3, lsIdle = 4 };
+
+class TTNListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TTNListView(QWidget* parent = nullptr);
+    ~TTNListView() override;
+
+    // Binds the list to a folder (an empty name unbinds it and hides the list) and starts loading.
+    void SetFolder(const QString& folder);
+    const QString& Folder() const { return folder_; }
+    void ClearItems();
+
+    TBrowseModel* Model() const { return model_; }
+    TBrowseData* Entry(int row) const { return model_->Entry(row); }
+    // Selected rows in list order.
+    std::vector<int> SelectedRows() const;
+
+    int LoadState() const { return loadState_; }
+    int ErrorState() const { return errorState_; }
+    // Whether every row's thumbnail is final.
+    bool AllThumbnailsFinal() const;
+    // One timer step (the timer calls it; tests may too).
+    void TimerStep();
+    // The most processor time a timer step has taken since the folder was bound, in milliseconds.
+    qint64 LongestStep() const { return longestStep_; }
+    // Re-reads the bound folder and brings the rows in line with it: new fonts appear, vanished
+    // ones go, rewritten ones get their thumbnail again. The folder monitor calls it.
+    void Reconcile();
+
+    // How many thumbnails are produced at once.
+    void SetMaxProducers(int count) { maxProducers_ = std::max(1, count); }
+    // Thumbnail size 0 small, 1 medium, 2 large: rows of 44, 80 or 116 pixels showing the middle
+    // third, the middle two thirds or all of each thumbnail.
+    void SetSizeIndex(int sizeIndex);
+    int SizeIndex() const { return sizeIndex_; }
+    static int RowHeightOf(int sizeIndex);
+
+    // ---- the owner's events ----
+    // Once per file found, before its row exists: false keeps it out of the list.
+    std::function<bool(TBrowseData& entry)> OnAcceptItem;
+    // Once per load when every accepted row exists, and after a reconcile that changed rows.
+    std::function<void()> OnBrowserReady;
+    // Once per row: sets the entry's Thumbnail, Extractor and RenderStatus.
+    std::function<void(TBrowseData& entry)> OnThumbnailNeeded;
+    // A thumbnail became final; renderMs is 0 when it was final at once (came from a cache).
+    std::function<void(TBrowseData& entry, qint64 renderMs)> OnThumbnailReady;
+    // The bound folder vanished or cannot be read.
+    std::function<void(const QString& folder)> OnError;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+    // ---- drags in and out of the list ----
+    // The seam for dragging the selected fonts out as files and dropping files onto the list; to
+    // be completed with the program's picture drag objects. Until then the list starts no drag
+    // and refuses every drop.
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void Enumerate();
+    void AddEntries(qint64 deadline);
+    bool ThumbnailStep(qint64 deadline);
+    void Poll(int row);
+    void Start(int row);
+    std::vector<int> VisibilityOrder(const std::vector<int>& rows) const;
+    void ScheduleStep();
+    void MonitorChanged();
+    std::unique_ptr<TBrowseData> NewEntry(const QString& path) const;
+
+    TBrowseModel* model_;
+    QString folder_;
+    std::vector<std::unique_ptr<TBrowseData>> waiting_;
+    size_t addCursor_ = 0;
+    int loadState_ = lsIdle;
+    int errorState_ = 0;
+    bool reconcilePending_ = false;
+    std::vector<int> pendingOrder_; // rows in the order their thumbnails are wanted
+    bool orderDirty_ = true;
+    int maxProducers_ = 1;
+    int sizeIndex_ = 0;
+    qint64 longestStep_ = 0;
+    QElapsedTimer clock_;
+    QTimer timer_;
+    std::unique_ptr<TFolderMonitor> monitor_;
+};
+
+} // namespace gs::gui
