@@ -1,5 +1,8 @@
 #include "app/Main.h"
 
+#include "app/AutomationStart.h"
+#include "app/StartOptions.h"
+#include "automation/AutomationServer.h"
 #include "base/Stream.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
@@ -166,6 +169,14 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 
 int RunGlyphsmith(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TStartOptions options = ParseStartOptions(arguments);
+    // Registration needs no window (and no display): it ends the run at once.
+    if (options.regServer || options.unregServer)
+        return RunServerRegistration(options.unregServer);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
@@ -178,21 +189,12 @@ int RunGlyphsmith(int argc, char** argv)
         QApplication::setFont(f);
     }
 
-    bool quitAfterFirstPaint = false;
-    QString fontArgument;
-    bool haveArgument = false;
-    const QStringList args = QApplication::arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--quit-after-first-paint"))
-            quitAfterFirstPaint = true;
-        else if (!haveArgument) {
-            fontArgument = args[i];
-            haveArgument = true;
-        }
-    }
-
-    TfmMain main(fontArgument);
-    if (quitAfterFirstPaint) {
+    TfmMain main(options.automation ? QString() : options.fontArgument);
+    // Before the first tick, which must know whether the bus started the run.
+    std::unique_ptr<automation::TAutomationServer> server = StartAutomation(options.automation);
+    if (options.automation && !server)
+        return 1;
+    if (options.quitAfterFirstPaint) {
         QObject::connect(&main, &TfmMain::firstEditorOpened, &main, [] {
             if (TfmFontEditor* e = TFontEditors::Instance().Items(0))
                 QObject::connect(e, &TfmFontEditor::gridPainted, qApp, [] { QCoreApplication::exit(0); });
@@ -201,9 +203,12 @@ int RunGlyphsmith(int argc, char** argv)
         });
     }
     const int status = app.exec();
-    // Editors still open at the end go with the application.
+    // Editors still open at the end go with the application, before the service that reports
+    // their end.
     for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
         delete e;
+    server.reset();
+    TfmMain::SetAutomationState({}, {});
     return status;
 }
 

@@ -23,8 +23,8 @@ public:
     // The last editor is gone: ends a standalone run.
     void LastEditorClosed();
 
-    // Automation hooks: whether automation started the program, and how many automation objects
-    // are alive. Until automation is wired in, neither is ever true.
+    // Automation hooks: whether the bus started the program, and how many automation clients
+    // hold references (the service installs both).
     static void SetAutomationState(std::function<bool()> startedByAutomation, std::function<int()> liveObjects);
     // Whether a picture or colour drag is in progress; key presses then refresh the drop target.
     static void SetDragActiveTest(std::function<bool()> test);
@@ -48,8 +48,7 @@ bool ClipboardHasPicture();
 // Saves the shared Lyric settings to "default.lfs"; failures are swallowed.
 void SaveSettingsAtExit();
 
-// The whole program: entry sequence and message loop. Options: --quit-after-first-paint ends the
-// run with status 0 as soon as the first editor's grid has painted.
+// The whole program: entry sequence and message loop (options: app/StartOptions.h).
 int RunGlyphsmith(int argc, char** argv);
 
 } // namespace gs::gui

@@ -1,0 +1,25 @@
+#pragma once
+// The command line of the editor, read in one place.
+#include <QString>
+#include <QStringList>
+
+namespace gs::gui {
+
+struct TStartOptions {
+    // The machine font to open at start (the first argument that is no option); may be empty.
+    QString fontArgument;
+    // Started by the bus: serve automation, open no editor.
+    bool automation = false;
+    // Write or remove the bus's service file, then end at once.
+    bool regServer = false;
+    bool unregServer = false;
+    // End with status 0 as soon as the first editor's grid has painted (start-up timing).
+    bool quitAfterFirstPaint = false;
+};
+
+// arguments: the command line without the program's name. The automation switches are
+// "Automation" and "Embedding" (started by the bus), "RegServer" and "UnregServer", each after
+// "--", "-" or "/", in any letter case.
+TStartOptions ParseStartOptions(const QStringList& arguments);
+
+} // namespace gs::gui
