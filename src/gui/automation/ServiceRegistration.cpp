@@ -11,23 +11,27 @@ namespace gs::gui::automation {
 
 namespace {
 
-// The bus splits the Exec line like a shell: quote a path that holds anything else than plain
-// path characters.
-QString ShellQuoted(const QString& text)
+// The Exec value of a service file goes through two layers: the key file turns two backslashes
+// into one, then the bus splits the line like a shell. A path with anything else than plain path
+// characters is single-quoted (a quote in it closes, escapes and reopens: '\''), then every
+// backslash is doubled for the key file.
+QString ExecValue(const QString& path)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@%=-]+$"));
-    if (plain.match(text).hasMatch())
-        return text;
-    QString quoted = text;
+    if (plain.match(path).hasMatch())
+        return path;
+    QString quoted = path;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return quoted;
 }
 
 } // namespace
 
 QString ServiceFileText(const QString& programPath)
 {
-    return QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 --automation\n").arg(kBusName, ShellQuoted(programPath));
+    return QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 --automation\n").arg(kBusName, ExecValue(programPath));
 }
 
 std::filesystem::path UserServiceFile()

@@ -101,11 +101,4 @@ protected:
     int endRequests = 0;
 };
 
-// The value of an answer with one value; invalid for errors.
-inline QVariant Value(const QDBusMessage& reply, int index = 0)
-{
-    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() > index ? reply.arguments()[index]
-                                                                                            : QVariant();
-}
-
 } // namespace gs::test

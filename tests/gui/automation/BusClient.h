@@ -45,6 +45,13 @@ inline void EnsurePrivateBus(int argc, char** argv)
     _exit(127);
 }
 
+// The value at index of an answer; invalid for errors.
+inline QVariant Value(const QDBusMessage& reply, int index = 0)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() > index ? reply.arguments()[index]
+                                                                                            : QVariant();
+}
+
 class TBusClient {
 public:
     explicit TBusClient(const QString& connectionName)

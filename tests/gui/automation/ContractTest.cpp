@@ -2,6 +2,8 @@
 // property types and access, and the names of the errors.
 #include "AutomationFixture.h"
 
+#include "automation/ServiceRegistration.h"
+
 #include <QXmlStreamReader>
 
 using namespace gs;
@@ -172,6 +174,18 @@ TEST_F(AutomationTest, ItemsOutsideTheListFailsWithTheListIndexError)
     EXPECT_EQ(reply.errorName(), kQlmError);
     EXPECT_EQ(reply.errorMessage(), "List index out of bounds (2)");
     EXPECT_EQ(TBusClient::PathOf(client->Call("/Fonts", kFontsIface, "Items", {1})), "/Fonts/2");
+}
+
+TEST(ServiceFile, NamesTheServiceAndStartsTheProgramForAutomation)
+{
+    using gs::gui::automation::ServiceFileText;
+    EXPECT_EQ(ServiceFileText("/usr/bin/glyphsmith"),
+              "[D-BUS Service]\nName=org.glyphsmith.QLM\nExec=/usr/bin/glyphsmith --automation\n");
+    // The bus splits Exec like a shell after the key file has halved the backslashes.
+    EXPECT_EQ(ServiceFileText("/opt/My Fonts/glyphsmith"),
+              "[D-BUS Service]\nName=org.glyphsmith.QLM\nExec='/opt/My Fonts/glyphsmith' --automation\n");
+    EXPECT_EQ(ServiceFileText("/opt/it's/a\\b/glyphsmith"),
+              "[D-BUS Service]\nName=org.glyphsmith.QLM\nExec='/opt/it'\\\\''s/a\\\\b/glyphsmith' --automation\n");
 }
 
 } // namespace
