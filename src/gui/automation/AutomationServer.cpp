@@ -7,14 +7,15 @@
 #include "editor/FontEditors.h"
 
 #include <QApplication>
-#include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
 
 namespace gs::gui::automation {
 
 namespace {
 
 TAutomationServer* g_instance = nullptr;
+
+const QString kBusDaemon = QStringLiteral("org.freedesktop.DBus");
+const QString kBusDaemonPath = QStringLiteral("/org/freedesktop/DBus");
 
 } // namespace
 
@@ -37,11 +38,6 @@ TAutomationServer::TAutomationServer(QDBusConnection connection, bool startedByA
     fonts_ = std::make_unique<TChyronRasterFonts>(*this);
     application_ = std::make_unique<TApplicationNode>(*this);
     lyricSettings_ = std::make_unique<TLyricSettingsObject>(*this);
-
-    watcher_ = new QDBusServiceWatcher(this);
-    watcher_->setConnection(connection_);
-    watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &TAutomationServer::ClientGone);
 }
 
 TAutomationServer::~TAutomationServer()
@@ -52,13 +48,24 @@ TAutomationServer::~TAutomationServer()
     }
     if (ownsName_)
         connection_.unregisterService(kBusName);
+    Withdraw();
+    // Calls still waiting for their turn get an error answer as they go.
+    queue_.clear();
+}
+
+void TAutomationServer::Withdraw()
+{
     if (published_) {
         connection_.unregisterObject(kApplicationPath);
         connection_.unregisterObject(kFontsPath, QDBusConnection::UnregisterTree);
         connection_.unregisterObject(kLyricSettingsPath);
+        published_ = false;
     }
-    // Calls still waiting for their turn get an error answer as they go.
-    queue_.clear();
+    if (watchingDepartures_) {
+        connection_.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), this,
+                               SLOT(NameOwnerChanged(QString, QString, QString)));
+        watchingDepartures_ = false;
+    }
 }
 
 bool TAutomationServer::Start(QString& error)
@@ -67,21 +74,23 @@ bool TAutomationServer::Start(QString& error)
         error = QStringLiteral("Cannot reach the session bus: %1").arg(connection_.lastError().message());
         return false;
     }
+    // Every departure from the bus, watched before any client can call: a client that leaves
+    // right after its first call is never missed.
+    watchingDepartures_ = connection_.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"),
+                                              this, SLOT(NameOwnerChanged(QString, QString, QString)));
     // The objects first: a call that starts the program arrives as soon as the name is taken.
-    published_ = connection_.registerVirtualObject(kApplicationPath, application_.get()) &&
-                 connection_.registerVirtualObject(kFontsPath, fonts_.get(), QDBusConnection::SubPath) &&
-                 connection_.registerVirtualObject(kLyricSettingsPath, lyricSettings_.get());
-    if (!published_) {
-        connection_.unregisterObject(kApplicationPath);
-        connection_.unregisterObject(kFontsPath, QDBusConnection::UnregisterTree);
+    // (Each registration is undone by Withdraw, also one that failed half-way.)
+    published_ = true;
+    const bool ok = watchingDepartures_ && connection_.registerVirtualObject(kApplicationPath, application_.get()) &&
+                    connection_.registerVirtualObject(kFontsPath, fonts_.get(), QDBusConnection::SubPath) &&
+                    connection_.registerVirtualObject(kLyricSettingsPath, lyricSettings_.get());
+    if (!ok) {
+        Withdraw();
         error = QStringLiteral("Cannot publish the automation objects on the session bus");
         return false;
     }
     if (!connection_.registerService(kBusName)) {
-        connection_.unregisterObject(kApplicationPath);
-        connection_.unregisterObject(kFontsPath, QDBusConnection::UnregisterTree);
-        connection_.unregisterObject(kLyricSettingsPath);
-        published_ = false;
+        Withdraw();
         error = QStringLiteral("Another program owns the bus name %1").arg(kBusName);
         return false;
     }
@@ -100,21 +109,20 @@ void TAutomationServer::NoteCall(const QString& sender)
     called_ = true;
     firstCallTimer_.stop();
     idleTimer_.stop();
-    if (sender.isEmpty() || clients_.contains(sender))
-        return;
-    clients_.insert(sender);
-    watcher_->addWatchedService(sender);
-    // The client may have left between sending the call and now: then no signal comes.
-    const auto registered = connection_.interface()->isServiceRegistered(sender);
-    if (registered.isValid() && !registered.value())
-        QTimer::singleShot(0, this, [this, sender] { ClientGone(sender); });
+    if (!sender.isEmpty())
+        clients_.insert(sender);
+}
+
+void TAutomationServer::NameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (newOwner.isEmpty())
+        ClientGone(name);
 }
 
 void TAutomationServer::ClientGone(const QString& name)
 {
     if (!clients_.remove(name))
         return;
-    watcher_->removeWatchedService(name);
     fonts_->ClientLeft(name);
     lyricSettings_->ClientLeft(name);
     emit clientLeft(name);

@@ -16,8 +16,6 @@
 
 #include "automation/DBusDispatch.h"
 
-class QDBusServiceWatcher;
-
 namespace gs::gui::automation {
 
 class TChyronRasterFonts;
@@ -65,7 +63,12 @@ signals:
     // A client left the bus: its references are gone.
     void clientLeft(const QString& name);
 
+private slots:
+    void NameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
 private:
+    // Takes back what Start published.
+    void Withdraw();
     void ClientGone(const QString& name);
     void CheckIdle();
     void IdleTimeout();
@@ -76,9 +79,9 @@ private:
     bool startedByAutomation_;
     bool published_ = false;
     bool ownsName_ = false;
+    bool watchingDepartures_ = false;
     bool called_ = false;
     QSet<QString> clients_;
-    QDBusServiceWatcher* watcher_ = nullptr;
     QTimer idleTimer_;
     QTimer firstCallTimer_;
     QTimer queueTimer_;

@@ -66,13 +66,5 @@ void AutomationTest::Click(QWidget* modal, QMessageBox::StandardButton button)
 int main(int argc, char** argv)
 {
     gs::test::EnsurePrivateBus(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    gs::test::TempDir config;
-    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Glyphsmith");
-    QApplication::setQuitOnLastWindowClosed(false);
-    gs::gui::InstallLyricSupport();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return gs::test::RunGuiTests(argc, argv, [] { gs::gui::InstallLyricSupport(); });
 }

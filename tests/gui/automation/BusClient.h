@@ -20,6 +20,7 @@
 
 namespace gs::test {
 
+// Spelled out here, not taken from the program: these tests pin the names clients rely on.
 inline const QString kBus = QStringLiteral("org.glyphsmith.QLM");
 inline const QString kAppIface = QStringLiteral("org.glyphsmith.QLM.IApplication");
 inline const QString kFontsIface = QStringLiteral("org.glyphsmith.QLM.IChyronRasterFonts");
