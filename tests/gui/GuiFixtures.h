@@ -1,8 +1,12 @@
 #pragma once
-// Machine fonts built in code for the editor tests, and helpers that answer modal dialogs.
+// Machine fonts built in code for the editor tests, helpers that answer modal dialogs, and the
+// main() of a GUI test program.
 #include "base/ByteOrder.h"
 #include "base/Stream.h"
 #include "fonts/MachineFont.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QString>
@@ -139,6 +143,22 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return done();
+}
+
+// The main() of a GUI test program: an offscreen application, a private config folder, then
+// setUp (when given) and the tests.
+inline int RunGuiTests(int argc, char** argv, const std::function<void()>& setUp = {})
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TempDir config;
+    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Glyphsmith");
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (setUp)
+        setUp();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 } // namespace gs::test

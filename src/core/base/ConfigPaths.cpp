@@ -45,9 +45,14 @@ std::filesystem::path ConfigDir()
     return XdgDir("XDG_CONFIG_HOME", ".config") / "glyphsmith";
 }
 
+std::filesystem::path XdgDataHome()
+{
+    return XdgDir("XDG_DATA_HOME", ".local/share");
+}
+
 std::filesystem::path UserDataDir()
 {
-    return XdgDir("XDG_DATA_HOME", ".local/share") / "glyphsmith";
+    return XdgDataHome() / "glyphsmith";
 }
 
 } // namespace gs

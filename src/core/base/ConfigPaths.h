@@ -12,4 +12,8 @@ std::filesystem::path ConfigDir();
 // $XDG_DATA_HOME/glyphsmith, else ~/.local/share/glyphsmith.
 std::filesystem::path UserDataDir();
 
+// $XDG_DATA_HOME (when absolute), else ~/.local/share: the base of per-user data of every
+// program (the session bus looks for service files under it).
+std::filesystem::path XdgDataHome();
+
 } // namespace gs

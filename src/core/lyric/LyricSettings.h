@@ -40,6 +40,8 @@ public:
 
     // Brackets nest; the change signal fires when the outermost bracket closes.
     void BeginUpdate() { --updateCount_; }
+    // Counted downwards: -1 inside one bracket, 0 outside any.
+    int32_t UpdateCount() const { return updateCount_; }
     void EndUpdate();
     // Calls every change handler with this object.
     void Changed();

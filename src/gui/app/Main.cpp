@@ -1,5 +1,8 @@
 #include "app/Main.h"
 
+#include "app/AutomationStart.h"
+#include "app/StartOptions.h"
+#include "automation/AutomationServer.h"
 #include "base/ConfigPaths.h"
 #include "base/Stream.h"
 #include "browser/ShowBrowser.h"
@@ -19,7 +22,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QUrl>
 
 #include <filesystem>
 #include <map>
@@ -44,17 +46,6 @@ bool StartedByAutomation() { return Automation().startedByAutomation && Automati
 int LiveAutomationObjects() { return Automation().liveObjects ? Automation().liveObjects() : 0; }
 
 } // namespace
-
-QString FileArgument(const QString& arg)
-{
-    // File managers may pass "file://" URIs in place of paths.
-    if (arg.startsWith(QLatin1String("file:"))) {
-        const QUrl url(arg);
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    }
-    return arg;
-}
 
 bool ClipboardHasPicture()
 {
@@ -197,28 +188,16 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-TCommandLine ParseCommandLine(const QStringList& args)
-{
-    TCommandLine options;
-    bool haveArgument = false;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--quit-after-first-paint")) {
-            options.quitAfterFirstPaint = true;
-        } else if (arg == QLatin1String("--browse")) {
-            options.browse = true;
-            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
-                options.browseFolder = FileArgument(args[++i]);
-        } else if (!haveArgument) {
-            options.fontArgument = FileArgument(arg);
-            haveArgument = true;
-        }
-    }
-    return options;
-}
-
 int RunGlyphsmith(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TStartOptions options = ParseStartOptions(arguments);
+    // Registration needs no window (and no display): it ends the run at once.
+    if (options.regServer || options.unregServer)
+        return RunServerRegistration(options.unregServer);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
@@ -231,13 +210,16 @@ int RunGlyphsmith(int argc, char** argv)
         QApplication::setFont(f);
     }
 
-    const TCommandLine options = ParseCommandLine(QApplication::arguments());
-    TfmMain main(options.fontArgument);
+    TfmMain main(options.automation ? QString() : options.fontArgument);
+    // Before the first tick, which must know whether the bus started the run.
+    std::unique_ptr<automation::TAutomationServer> server = StartAutomation(options.automation);
+    if (options.automation && !server)
+        return 1;
     SetBrowserClosedHandler([&main] {
         if (TFontEditors::Instance().Count() == 0)
             main.LastEditorClosed();
     });
-    if (options.browse) {
+    if (options.browse && !options.automation) {
         main.OpenEditorAtStart = false;
         ShowFontBrowser(options.browseFolder);
     }
@@ -252,9 +234,12 @@ int RunGlyphsmith(int argc, char** argv)
     const int status = app.exec();
     SetBrowserClosedHandler({});
     DestroyFontBrowser();
-    // Editors still open at the end go with the application.
+    // Editors still open at the end go with the application, before the service that reports
+    // their end.
     for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
         delete e;
+    server.reset();
+    TfmMain::SetAutomationState({}, {});
     return status;
 }
 

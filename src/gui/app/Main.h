@@ -26,8 +26,8 @@ public:
     // The last editor is gone: ends a standalone run.
     void LastEditorClosed();
 
-    // Automation hooks: whether automation started the program, and how many automation objects
-    // are alive. Until automation is wired in, neither is ever true.
+    // Automation hooks: whether the bus started the program, and how many automation clients
+    // hold references (the service installs both).
     static void SetAutomationState(std::function<bool()> startedByAutomation, std::function<int()> liveObjects);
     // Whether a drag of some kind ("picture", "color") is in progress; key presses then refresh the
     // drop target. Each kind has its own test (setting a kind again replaces it, null removes it);
@@ -54,21 +54,7 @@ bool ClipboardHasPicture();
 // Saves the shared Lyric settings to "default.lfs"; failures are swallowed.
 void SaveSettingsAtExit();
 
-// The command line: [FONT] [--browse [DIR]] [--quit-after-first-paint].
-struct TCommandLine {
-    QString fontArgument;      // the machine font to open (empty: a blank font)
-    bool browse = false;       // start with the font browser and no editor
-    QString browseFolder;      // the folder it shows (empty: the last one)
-    bool quitAfterFirstPaint = false;
-};
-TCommandLine ParseCommandLine(const QStringList& args);
-// A path as given, or the local path of a "file:" URI.
-QString FileArgument(const QString& arg);
-
-// The whole program: entry sequence and message loop. Options: --quit-after-first-paint ends the
-// run with status 0 as soon as the first editor's grid has painted; --browse [DIR] starts with
-// the font browser on DIR (default: the last folder shown) and no editor, and the run ends when
-// the browser and every editor are closed.
+// The whole program: entry sequence and message loop (options: app/StartOptions.h).
 int RunGlyphsmith(int argc, char** argv);
 
 } // namespace gs::gui

@@ -1440,7 +1440,13 @@ bool TfmFontEditor::SaveCopyAsInfinit(const QString& fileName)
 void TfmFontEditor::CloseWithMode(int mode)
 {
     CloseMode = mode;
+    // The caller (automation) reports a failed save itself: the close decision hands it over.
+    raiseCloseErrors_ = true;
+    closeError_ = nullptr;
     close();
+    raiseCloseErrors_ = false;
+    if (closeError_)
+        std::rethrow_exception(std::exchange(closeError_, nullptr));
 }
 
 bool TfmFontEditor::CloseQuery()
@@ -1461,7 +1467,10 @@ bool TfmFontEditor::CloseQuery()
         answer = false;
     } catch (const std::exception& e) {
         answer = false;
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
+        if (raiseCloseErrors_)
+            closeError_ = std::current_exception();
+        else
+            QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
     }
     CloseMode = -1;
     return answer;
@@ -1485,7 +1494,16 @@ void TfmFontEditor::closeEvent(QCloseEvent* event)
 
 void TfmFontEditor::CloseFont()
 {
+    // An editor an automation client holds is hidden, not destroyed: the client goes on with it.
+    if (!HeldByAutomation(this)) {
+        close();
+        return;
+    }
+    QPointer<TfmFontEditor> self(this);
+    --HideDepth;
     close();
+    if (self)
+        ++HideDepth;
 }
 
 void TfmFontEditor::OpenFont(bool ctrlHeld)

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <exception>
 #include <memory>
 
 class QAction;
@@ -173,6 +174,8 @@ private:
     int colorIndex_ = 0;
     int fileFormat_ = ffLyric;
     bool gridPainted_ = false;
+    bool raiseCloseErrors_ = false;
+    std::exception_ptr closeError_;
     bool placed_ = false;
 
     QHash<QString, QAction*> actions_;

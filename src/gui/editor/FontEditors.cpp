@@ -16,6 +16,12 @@ namespace {
 
 QString g_lastLyricConnection;
 
+std::function<bool(const TfmFontEditor*)>& AutomationHoldTest()
+{
+    static std::function<bool(const TfmFontEditor*)> test;
+    return test;
+}
+
 std::function<void()>& LastEditorClosedHandler()
 {
     static std::function<void()> handler;
@@ -82,6 +88,10 @@ void NotifyLastEditorClosed()
             LastEditorClosedHandler()();
     });
 }
+
+void SetAutomationHoldTest(std::function<bool(const TfmFontEditor*)> test) { AutomationHoldTest() = std::move(test); }
+
+bool HeldByAutomation(const TfmFontEditor* editor) { return AutomationHoldTest() && AutomationHoldTest()(editor); }
 
 TFontEditors& TFontEditors::Instance()
 {

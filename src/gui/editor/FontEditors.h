@@ -70,6 +70,11 @@ void SetLastLyricConnectionString(const QString& connection);
 void SetLastEditorClosedHandler(std::function<void()> handler);
 void NotifyLastEditorClosed();
 
+// Whether an automation client holds the editor (the automation service installs the test);
+// the editor's Close command then hides the window instead of destroying it.
+void SetAutomationHoldTest(std::function<bool(const TfmFontEditor*)> test);
+bool HeldByAutomation(const TfmFontEditor* editor);
+
 // A new editor window for the font (a new blank font numbered 1000 when null); returned unshown.
 TfmFontEditor* CreateEditor(std::unique_ptr<TMachineFont> font = nullptr);
 

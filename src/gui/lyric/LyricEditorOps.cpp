@@ -185,14 +185,14 @@ bool SaveAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNu
     return true;
 }
 
-bool SaveCopyAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber, int format,
-                     int compression, int extAttributes, bool saveOnlyRGB)
+bool SaveCopyAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber,
+                     const QString& picturesFolder, int format, int compression, int extAttributes, bool saveOnlyRGB)
 {
     struct Repaint {
         TfmFontEditor& e;
         ~Repaint() { e.Grid()->RepaintAll(); }
     } repaint{editor};
-    std::string folder;
+    std::string folder = picturesFolder.toStdString();
     SaveFont(editor, connection, false, saveOnlyRGB, compression, extAttributes, format, folder, recordNumber,
              LyricSettings().PicturesFolder_FormatString());
     return true;

@@ -18,8 +18,10 @@ TfmFontEditor* OpenLyric(TfmFontEditor* editor, const QString& connection, int r
 bool SaveAsLyricInteractive(TfmFontEditor& editor);
 bool SaveAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber, QString& picturesFolder,
                  int format, int compression, int extAttributes, bool saveOnlyRGB);
-bool SaveCopyAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber, int format,
-                     int compression, int extAttributes, bool saveOnlyRGB);
+// The copy goes to picturesFolder (empty: the folder the settings' format string gives); the
+// editor's target and flags stay as they are.
+bool SaveCopyAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber,
+                     const QString& picturesFolder, int format, int compression, int extAttributes, bool saveOnlyRGB);
 void EditLyricSettings(TfmFontEditor& editor);
 
 } // namespace gs::gui

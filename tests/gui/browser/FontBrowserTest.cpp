@@ -3,6 +3,7 @@
 #include "BrowserTestSupport.h"
 #include "app/AppSettings.h"
 #include "app/Main.h"
+#include "app/StartOptions.h"
 #include "browser/FontBrowser.h"
 #include "browser/ShowBrowser.h"
 #include "browser/TNListView.h"
@@ -377,15 +378,15 @@ TEST(StartUp, CommandLineOptions)
         bool browse;
         QString folder;
     } cases[] = {
-        {{"glyphsmith"}, "", false, ""},
-        {{"glyphsmith", "/f/a.fnt"}, "/f/a.fnt", false, ""},
-        {{"glyphsmith", "file:///f/a%20b.fnt"}, "/f/a b.fnt", false, ""},
-        {{"glyphsmith", "--browse"}, "", true, ""},
-        {{"glyphsmith", "--browse", "/fonts"}, "", true, "/fonts"},
-        {{"glyphsmith", "--browse", "--quit-after-first-paint"}, "", true, ""},
+        {{}, "", false, ""},
+        {{"/f/a.fnt"}, "/f/a.fnt", false, ""},
+        {{"file:///f/a%20b.fnt"}, "/f/a b.fnt", false, ""},
+        {{"--browse"}, "", true, ""},
+        {{"--browse", "/fonts"}, "", true, "/fonts"},
+        {{"--browse", "--quit-after-first-paint"}, "", true, ""},
     };
     for (const auto& c : cases) {
-        const TCommandLine o = ParseCommandLine(c.args);
+        const TStartOptions o = ParseStartOptions(c.args);
         EXPECT_EQ(o.fontArgument, c.font) << c.args.join(' ').toStdString();
         EXPECT_EQ(o.browse, c.browse);
         EXPECT_EQ(o.browseFolder, c.folder);

@@ -230,7 +230,7 @@ TEST(LyricEditor, OpenedRecordsSaveBackToTheirTarget)
     EXPECT_FALSE(e->Modified);
     EXPECT_EQ(e->ADO_RecNo, 1);
     int copy = -1;
-    EXPECT_TRUE(SaveCopyAsLyric(*e, QString::fromStdString(conn), copy, 1, 0, 0, true));
+    EXPECT_TRUE(SaveCopyAsLyric(*e, QString::fromStdString(conn), copy, QString(), 1, 0, 0, true));
     EXPECT_EQ(copy, 2);
     EXPECT_EQ(e->ADO_RecNo, 1);
     TLyricConnection c(conn);

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the editor, read in one place.
+#include <QString>
+#include <QStringList>
+
+namespace gs::gui {
+
+struct TStartOptions {
+    // The machine font to open at start (the first argument that is no option); may be empty.
+    QString fontArgument;
+    // Started by the bus: serve automation, open no editor.
+    bool automation = false;
+    // Write or remove the bus's service file, then end at once.
+    bool regServer = false;
+    bool unregServer = false;
+    // End with status 0 as soon as the first editor's grid has painted (start-up timing).
+    bool quitAfterFirstPaint = false;
+    // "--browse [DIR]": start with the font browser on DIR (empty: the last folder shown) and no
+    // editor; the run ends when the browser and every editor are closed.
+    bool browse = false;
+    QString browseFolder;
+};
+
+// arguments: the command line without the program's name. The automation switches are
+// "Automation" and "Embedding" (started by the bus), "RegServer" and "UnregServer", each after
+// "--", "-" or "/", in any letter case.
+// File names may be given as "file:" URIs (file managers pass those); they become local paths.
+TStartOptions ParseStartOptions(const QStringList& arguments);
+
+// A path as given, or the local path of a "file:" URI.
+QString FileArgument(const QString& arg);
+
+} // namespace gs::gui
