@@ -1,19 +1,18 @@
 #include "app/Main.h"
 
+#include "app/UiFonts.h"
 #include "base/Stream.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
 #include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
+#include "pictures/PictureTransfer.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMimeData>
 
 #include <filesystem>
 
@@ -37,17 +36,6 @@ bool StartedByAutomation() { return Automation().startedByAutomation && Automati
 int LiveAutomationObjects() { return Automation().liveObjects ? Automation().liveObjects() : 0; }
 
 } // namespace
-
-bool ClipboardHasPicture()
-{
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data)
-        return false;
-    return data->hasImage() || data->hasFormat(QStringLiteral("image/png")) ||
-           data->hasFormat(QStringLiteral("application/x-cuefly-logo")) ||
-           data->hasFormat(QStringLiteral("application/x-cuefly-logo-file"));
-}
 
 void SaveSettingsAtExit()
 {
@@ -172,11 +160,8 @@ int RunGlyphsmith(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.6"));
     // The run ends when the last editor is gone (or automation lets go), not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        QFont f = QApplication::font();
-        f.setFamily(QStringLiteral("Tahoma"));
-        QApplication::setFont(f);
-    }
+    // Tahoma, or the font installed in its place.
+    QApplication::setFont(UiFont(QStringLiteral("Tahoma"), QApplication::font().pointSize()));
 
     bool quitAfterFirstPaint = false;
     QString fontArgument;

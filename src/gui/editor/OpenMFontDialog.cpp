@@ -316,22 +316,11 @@ QString TOpenMFontDialog::StatusLine() const
 
 QString LastMachineFontDir()
 {
-    auto settings = OpenSettings();
-    const QString key = QStringLiteral("MRUDS/Last_MachineFont_Dir");
-    QString folder = settings->value(key).toString();
-    if (folder.isEmpty())
-        folder = QDir(ConfigFolder()).filePath(QStringLiteral("Fonts"));
-    if (!QFileInfo(folder).isDir()) {
-        settings->remove(key);
-        return {};
-    }
-    return folder;
+    return RememberedFolder(QStringLiteral("MRUDS/Last_MachineFont_Dir"),
+                            QDir(ConfigFolder()).filePath(QStringLiteral("Fonts")));
 }
 
-void SetLastMachineFontDir(const QString& folder)
-{
-    OpenSettings()->setValue(QStringLiteral("MRUDS/Last_MachineFont_Dir"), folder);
-}
+void SetLastMachineFontDir(const QString& folder) { RememberFolder(QStringLiteral("MRUDS/Last_MachineFont_Dir"), folder); }
 
 namespace {
 
