@@ -2,6 +2,7 @@
 
 #include "fonts/BackLoader.h"
 #include "pictures/Bitmaps.h"
+#include "pictures/LogoImage.h"
 
 #include <mutex>
 
@@ -15,35 +16,17 @@ PreviewLoaderFactory& Factory()
     return factory;
 }
 
-// Converts a 24-bit bitmap (rows of B, G, R) to an image.
-QImage ToImage(const Bitmap24& bitmap)
-{
-    if (bitmap.IsEmpty())
-        return {};
-    return QImage(bitmap.Data().data(), bitmap.Width(), bitmap.Height(), qsizetype(bitmap.Stride()),
-                  QImage::Format_BGR888)
-        .copy();
-}
-
-// A character picture over the transparency chessboard, as the preview shows it.
-QImage PictureImage(const TLogo& logo)
-{
-    if (logo.IsEmpty())
-        return {};
-    Bitmap24 bitmap(logo.GetWidth(), logo.GetHeight());
-    DrawChessboard(&bitmap, bitmap.BoundsRect(), 0, 0);
-    DrawLogoAt(&bitmap, logo.Info(), logo.Pixels(), 0, 0);
-    return ToImage(bitmap);
-}
-
 // The background reader of thumbnail machine fonts behind the dialog's interface.
 class TTNPreviewLoader final : public IFontPreviewLoader {
 public:
     void Open(const std::string& fileName, int maxWidth, int maxHeight, const TSubPalette& palette,
               uint8_t quality) override
     {
+        // What was read of the last file goes with it, the sample too: the next file may have
+        // its sample ready before anyone looks.
         pictures_ = {};
         present_ = {};
+        sample_ = QImage();
         font_.Open(fileName, maxWidth, maxHeight, &palette, quality);
     }
 
@@ -52,6 +35,7 @@ public:
         font_.Reset();
         pictures_ = {};
         present_ = {};
+        sample_ = QImage();
     }
 
     void CopyState(TFontPreviewState& state) override
@@ -68,7 +52,7 @@ public:
         if (font_.SampleReady()) {
             if (sample_.isNull())
                 if (auto bitmap = font_.SamplePicture())
-                    sample_ = ToImage(*bitmap);
+                    sample_ = BitmapToImage(*bitmap);
         } else {
             sample_ = QImage();
         }
@@ -80,7 +64,7 @@ public:
                 if (!slot)
                     pictures_[i] = QImage();
                 else if (pictures_[i].isNull())
-                    pictures_[i] = PictureImage(*slot);
+                    pictures_[i] = LogoOverChessboard(slot->Info(), slot->Pixels());
             }
         }
         if (font_.PresenceChanged.exchange(false)) {

@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace gs;
@@ -81,6 +84,39 @@ TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
     editor->Modified = true; // a modified editor asks first
     test::WhenModal([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
     QTimer::singleShot(0, editor, [editor] { editor->close(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 0);
+    EXPECT_TRUE(std::filesystem::exists(lfs));
+}
+
+TEST(StartUp, CloseAllEditorsFromTheMenuEndsTheRunAndSavesTheLyricSettings)
+{
+    const auto lfs = std::filesystem::path(g_config->path()) / "default.lfs";
+    std::filesystem::remove(lfs);
+    TfmMain main;
+    main.TimerTimer();
+    CreateEditor()->show();
+    CreateEditor()->show();
+    ASSERT_EQ(TFontEditors::Instance().Count(), 3);
+    TfmFontEditor* first = TFontEditors::Instance().Items(0);
+    // Chosen from the File menu of the first editor: the menu and its window go while the menu
+    // is still handling the click.
+    QMenu* file = first->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QTimer::singleShot(0, file, [first, file] {
+        file->popup(first->mapToGlobal(QPoint(10, 10)));
+        QTimer::singleShot(50, file, [file] {
+            for (QAction* a : file->actions())
+                if (a->text() == "Close All Editors") {
+                    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(a).center());
+                    return;
+                }
+        });
+    });
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
