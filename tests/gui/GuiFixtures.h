@@ -3,8 +3,10 @@
 #include "base/ByteOrder.h"
 #include "base/Stream.h"
 #include "fonts/MachineFont.h"
+#include "pictures/LogoTypes.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <ostream>
 #include <QElapsedTimer>
@@ -115,6 +117,45 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return done();
+}
+
+// The bytes the font saves to (empty for an empty font).
+inline std::vector<uint8_t> SavedBytes(TMachineFont& font)
+{
+    TMemoryStream ms;
+    if (!font.SaveToStream(ms))
+        return {};
+    std::vector<uint8_t> bytes(size_t(ms.Size()));
+    ms.SetPosition(0);
+    ms.Read(bytes.data(), int64_t(bytes.size()));
+    return bytes;
+}
+
+// A picture whose pixels differ from pixel to pixel (associated alpha, all valid).
+inline std::unique_ptr<TLogo> MakePicture(int width, int height, uint32_t seed, uint8_t alpha = 255)
+{
+    TLogoInfo info = NewLogoInfo(width, height);
+    PixelBuffer pixels = AllocPixels(info.PixelCount());
+    for (size_t i = 0; i < info.PixelCount(); ++i) {
+        const uint8_t r = uint8_t((i * 37 + seed) % (alpha + 1u));
+        const uint8_t g = uint8_t((i * 11 + seed * 3) % (alpha + 1u));
+        const uint8_t b = uint8_t((seed * 7 + i) % (alpha + 1u));
+        pixels[i] = MakePel(alpha, r, g, b);
+    }
+    auto logo = std::make_unique<TLogo>();
+    logo->ExchangeImage(info, pixels);
+    return logo;
+}
+
+// Answers the next message box with its default button and hands back its text.
+inline void CaptureMessage(QString& text)
+{
+    WhenModal([&text](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            box->accept();
+        }
+    });
 }
 
 } // namespace gs::test
