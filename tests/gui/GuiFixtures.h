@@ -10,10 +10,14 @@
 #include <QString>
 #include <ostream>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +109,29 @@ inline void WhenModal(std::function<void(QWidget*)> answer)
         }
     });
     timer->start();
+}
+
+// Answers the next file dialog with path, typed into its name field as a user would (selectFile
+// leaves a focused name field alone), or cancels it when path is empty. before runs first.
+inline void AnswerFileDialog(const std::filesystem::path& path, std::function<void()> before = nullptr)
+{
+    WhenModal([path, before](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        if (path.empty()) {
+            dialog->reject();
+            return;
+        }
+        if (before)
+            before();
+        const QFileInfo info(QString::fromStdString(path.string()));
+        dialog->setDirectory(info.absolutePath());
+        dialog->selectFile(info.fileName()); // drops an earlier selection, which would win
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(info.fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    });
 }
 
 // Lets the event loop run until `done` holds or `ms` milliseconds have passed.

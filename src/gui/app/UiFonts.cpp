@@ -1,6 +1,7 @@
 #include "app/UiFonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace gs::gui {
@@ -12,8 +13,11 @@ QString InstalledFamily(const QString& wanted)
         candidates << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo") << QStringLiteral("Nimbus Sans");
     else if (wanted.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)
         candidates << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans");
+    // A family counts when it is really there, not when the font matcher merely maps its name
+    // onto another one.
     for (const QString& family : candidates)
-        if (QFontDatabase::hasFamily(family))
+        if (QFontDatabase::hasFamily(family) &&
+            QFontInfo(QFont(family)).family().compare(family, Qt::CaseInsensitive) == 0)
             return family;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }

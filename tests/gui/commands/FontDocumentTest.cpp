@@ -26,13 +26,14 @@ TEST_F(EditPath, AnEditOverManyCodesIsOneRecordThatGoesBackAndForth)
     TFontDocument& doc = *e->Document();
     const auto before = test::SavedBytes(*e->Font());
     QSignalSpy edited(&doc, &TFontDocument::edited);
-    QSignalSpy changed(&doc, &TFontDocument::changed);
+    int changed = 0;
+    QObject::connect(&doc, &TFontDocument::changed, [&](const TFontEdit&) { ++changed; });
     std::shared_ptr<const TFontEdit> record;
     QObject::connect(&doc, &TFontDocument::edited, [&](std::shared_ptr<const TFontEdit> edit) { record = edit; });
 
     ASSERT_TRUE(DeleteChars(doc, Codes({65, 70, 80, 81})));
     EXPECT_EQ(edited.count(), 1);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed, 1);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Name, "Delete");
     EXPECT_EQ(record->Change.Codes(), Codes({65, 70, 80, 81}));
@@ -46,7 +47,7 @@ TEST_F(EditPath, AnEditOverManyCodesIsOneRecordThatGoesBackAndForth)
     doc.Reapply(*record);
     EXPECT_EQ(test::SavedBytes(*e->Font()), after);
     EXPECT_EQ(edited.count(), 1); // reverting and reapplying are no new edits
-    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed, 3);
 }
 
 TEST_F(EditPath, AFailingEditLeavesTheFontAndModifiedAsTheyWere)

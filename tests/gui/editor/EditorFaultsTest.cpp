@@ -127,12 +127,7 @@ TEST_F(EditorFaults, FontAsFileInLocalDriveCanBeReachedOnABlankFont)
     // It saves the font in the editor's format: Infinit here.
     e->SetFileFormat(ffInfinit);
     const auto path = dir_.path() / "saved.fnt";
-    test::WhenModal([path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    test::AnswerFileDialog(path);
     file->trigger();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(e->Saved);

@@ -54,15 +54,7 @@ protected:
     }
 
     // Answers the next file dialog with path.
-    static void AnswerFileDialog(const std::filesystem::path& path)
-    {
-        test::WhenModal([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(path.string()));
-            static_cast<QDialog*>(dialog)->accept();
-        });
-    }
+    static void AnswerFileDialog(const std::filesystem::path& path) { test::AnswerFileDialog(path); }
 
     test::TempDir dir_;
 };
