@@ -7,6 +7,8 @@
 #include "editor/FontEditors.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -130,17 +132,23 @@ TEST(StartUp, LaterTicksFollowTheClipboardPictureState)
 {
     TfmMain main;
     main.TimerTimer();
+    TfmFontEditor* editor = TFontEditors::Instance().Items(0);
+    ASSERT_NE(editor, nullptr);
     QApplication::clipboard()->clear();
     main.TimerTimer();
     EXPECT_FALSE(main.ClipboardHadPicture());
+    EXPECT_FALSE(editor->Action("cm_WinEditPaste")->isEnabled());
+    // One tick after a picture arrives the editors can paste it; one tick after it goes, not.
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
     QApplication::clipboard()->setImage(image);
     main.TimerTimer();
     EXPECT_TRUE(main.ClipboardHadPicture());
+    EXPECT_TRUE(editor->Action("cm_WinEditPaste")->isEnabled());
     QApplication::clipboard()->clear();
     main.TimerTimer();
     EXPECT_FALSE(main.ClipboardHadPicture());
+    EXPECT_FALSE(editor->Action("cm_WinEditPaste")->isEnabled());
     CloseEveryEditor();
 }
 
