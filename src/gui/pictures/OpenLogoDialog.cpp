@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -201,6 +202,13 @@ TOpenLogoDialog::TOpenLogoDialog(QWidget* parent) : QFileDialog(parent)
     connect(trackAlpha_, &QCheckBox::toggled, this, &TOpenLogoDialog::OptionChanged);
     connect(invertAlpha_, &QCheckBox::toggled, this, &TOpenLogoDialog::OptionChanged);
     connect(this, &QFileDialog::currentChanged, this, &TOpenLogoDialog::SelectionChanged);
+    // A typed (or completed) name previews too, once it names a file.
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            const QString path = QDir(directory()).absoluteFilePath(text.trimmed());
+            if (path != current_ && QFileInfo(path).isFile())
+                SelectionChanged(path);
+        });
     --updating_;
 }
 
