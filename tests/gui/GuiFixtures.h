@@ -2,7 +2,10 @@
 // Machine fonts built in code for the editor tests, and helpers that answer modal dialogs.
 #include "base/ByteOrder.h"
 #include "base/Stream.h"
+#include "editor/FontEditor.h"
+#include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
+#include "support/TestSupport.h"
 #include "pictures/LogoTypes.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -183,6 +187,31 @@ inline void CaptureMessage(QString& text)
             box->accept();
         }
     });
+}
+
+// Closes every open editor without asking and lets Qt delete them.
+inline void CloseEveryEditor()
+{
+    for (gui::TfmFontEditor* e : std::vector<gui::TfmFontEditor*>(gui::TFontEditors::Instance().List()))
+        e->CloseWithMode(0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main of a GUI test program: the Qt platform ("offscreen" unless the tests need a real X
+// server), a private config folder (configReady sees it first), the application object, the tests.
+inline int RunGuiTests(int argc, char** argv, const char* platform = "offscreen",
+                       const std::function<void(const std::filesystem::path&)>& configReady = nullptr)
+{
+    qputenv("QT_QPA_PLATFORM", platform);
+    TempDir config;
+    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
+    if (configReady)
+        configReady(config.path());
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Glyphsmith");
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 } // namespace gs::test

@@ -23,6 +23,13 @@ std::unique_ptr<QSettings> OpenSettings()
     return std::make_unique<QSettings>(SettingsFilePath(), QSettings::IniFormat);
 }
 
+int IntSetting(const QSettings& settings, const QString& key, int lo, int hi, int fallback)
+{
+    bool ok = false;
+    const int value = settings.value(key, fallback).toInt(&ok);
+    return ok && value >= lo && value <= hi ? value : fallback;
+}
+
 QString RememberedFolder(const QString& key, const QString& defaultFolder)
 {
     auto settings = OpenSettings();

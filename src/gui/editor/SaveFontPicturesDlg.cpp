@@ -37,19 +37,14 @@ TSaveFontPicturesDlgRec LoadSaveFontPicturesRec()
     auto text = [&s](const char* key, const std::string& fallback) {
         return s->value(Key(key), QString::fromStdString(fallback)).toString().toStdString();
     };
-    auto number = [&s](const char* key, int fallback) {
-        bool ok = false;
-        const int v = s->value(Key(key), fallback).toInt(&ok);
-        return ok ? v : fallback;
-    };
     rec.Base_Folder = text("Base_Folder", rec.Base_Folder);
     rec.Create_New_Folder = s->value(Key("Create_New_Folder"), rec.Create_New_Folder).toBool();
     rec.New_Folder_Name = text("New_Folder_Name", rec.New_Folder_Name);
     rec.Root_File_Name = text("Root_File_Name", rec.Root_File_Name);
     rec.Create_Report_File = s->value(Key("Create_Report_File"), rec.Create_Report_File).toBool();
     rec.Report_File_Name = text("Report_File_Name", "files.bbs");
-    rec.Picture_Format = number("Picture_Format", rec.Picture_Format);
-    rec.Compression_Quality = number("Compression_Quality", rec.Compression_Quality);
+    rec.Picture_Format = IntSetting(*s, Key("Picture_Format"), 0, 3, 0);
+    rec.Compression_Quality = IntSetting(*s, Key("Compression_Quality"), 1, 100, 100);
     rec.Save_Alpha = s->value(Key("Save_Alpha"), rec.Save_Alpha).toBool();
     NormalizeSaveFontPicturesRec(rec);
     return rec;

@@ -47,9 +47,7 @@ TOpenLogoSettings LoadOpenLogoSettings()
     s.Chess_Background = settings->value(Key("Chess_Background"), s.Chess_Background).toBool();
     s.Track_Alpha_File = settings->value(Key("Track_Alpha_File"), s.Track_Alpha_File).toBool();
     s.Invert_Alpha = settings->value(Key("Invert_Alpha"), s.Invert_Alpha).toBool();
-    bool ok = false;
-    const int format = settings->value(Key("Last_Open_Graphic_Format"), -1).toInt(&ok);
-    s.Last_Open_Graphic_Format = ok && format >= 0 && format <= 5 ? format : -1;
+    s.Last_Open_Graphic_Format = IntSetting(*settings, Key("Last_Open_Graphic_Format"), 0, 5, -1);
     return s;
 }
 

@@ -44,11 +44,8 @@ TSaveLogoSettings LoadSaveLogoSettings()
     TSaveLogoSettings s;
     auto settings = OpenSettings();
     s.Save_Alpha = settings->value(Key("Save_Alpha"), s.Save_Alpha).toBool();
-    bool ok = false;
-    const int format = settings->value(Key("Last_Save_Graphic_Format"), 1).toInt(&ok);
-    s.Last_Save_Graphic_Format = ok && format >= 0 && format <= 5 ? format : 1;
-    const int quality = settings->value(Key("Compression_Quality"), 100).toInt(&ok);
-    s.Compression_Quality = ok && quality >= 1 && quality <= 100 ? quality : 100;
+    s.Last_Save_Graphic_Format = IntSetting(*settings, Key("Last_Save_Graphic_Format"), 0, 5, gfTarga);
+    s.Compression_Quality = IntSetting(*settings, Key("Compression_Quality"), 1, 100, 100);
     return s;
 }
 

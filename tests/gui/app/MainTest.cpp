@@ -25,13 +25,18 @@ using namespace gs::gui;
 
 namespace {
 
-test::TempDir* g_config = nullptr;
+std::filesystem::path g_config;
 
-void CloseEveryEditor()
+using test::CloseEveryEditor;
+
+// Runs the event loop until the program ends itself; 99 when it does not within 20 seconds.
+int RunUntilTheEnd()
 {
-    for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-        e->CloseWithMode(0);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(20000);
+    return QApplication::exec();
 }
 
 TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
@@ -77,7 +82,7 @@ TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
 
 TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
 {
-    const auto lfs = std::filesystem::path(g_config->path()) / "default.lfs";
+    const auto lfs = g_config / "default.lfs";
     std::filesystem::remove(lfs);
     TfmMain main;
     main.TimerTimer();
@@ -86,18 +91,14 @@ TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
     editor->Modified = true; // a modified editor asks first
     test::WhenModal([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
     QTimer::singleShot(0, editor, [editor] { editor->close(); });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(20000);
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(RunUntilTheEnd(), 0);
     EXPECT_EQ(TFontEditors::Instance().Count(), 0);
     EXPECT_TRUE(std::filesystem::exists(lfs));
 }
 
 TEST(StartUp, CloseAllEditorsFromTheMenuEndsTheRunAndSavesTheLyricSettings)
 {
-    const auto lfs = std::filesystem::path(g_config->path()) / "default.lfs";
+    const auto lfs = g_config / "default.lfs";
     std::filesystem::remove(lfs);
     TfmMain main;
     main.TimerTimer();
@@ -119,11 +120,7 @@ TEST(StartUp, CloseAllEditorsFromTheMenuEndsTheRunAndSavesTheLyricSettings)
                 }
         });
     });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(20000);
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(RunUntilTheEnd(), 0);
     EXPECT_EQ(TFontEditors::Instance().Count(), 0);
     EXPECT_TRUE(std::filesystem::exists(lfs));
 }
@@ -168,13 +165,6 @@ TEST(About, ShowsDesignTextsUntilTheFirstTick)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    test::TempDir config;
-    g_config = &config;
-    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Glyphsmith");
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return gs::test::RunGuiTests(argc, argv, "offscreen",
+                                 [](const std::filesystem::path& config) { g_config = config; });
 }

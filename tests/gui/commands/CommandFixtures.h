@@ -27,9 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        for (gui::TfmFontEditor* e : std::vector<gui::TfmFontEditor*>(gui::TFontEditors::Instance().List()))
-            e->CloseWithMode(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseEveryEditor();
         QApplication::clipboard()->clear();
         LogoClipboard().Clear();
     }

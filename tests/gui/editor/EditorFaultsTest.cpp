@@ -38,9 +38,7 @@ class EditorFaults : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-            e->CloseWithMode(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseEveryEditor();
         SetPreviewLoaderFactory({});
     }
     TfmFontEditor* NewEditor(std::unique_ptr<TMachineFont> font = nullptr)

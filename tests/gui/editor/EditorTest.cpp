@@ -27,9 +27,7 @@ class EditorTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-            e->CloseWithMode(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseEveryEditor();
     }
 
     TfmFontEditor* NewEditor(std::unique_ptr<TMachineFont> font = nullptr)
@@ -495,14 +493,4 @@ TEST_F(EditorTest, WindowMenuListsTenEditorsAndMore)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    gs::test::TempDir config;
-    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Glyphsmith");
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return gs::test::RunGuiTests(argc, argv); }

@@ -81,9 +81,7 @@ protected:
     void TearDown() override { CloseAll(); }
     static void CloseAll()
     {
-        for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-            e->CloseWithMode(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseEveryEditor();
     }
 
     // A loaded, saved Infinit font with every kind of character, or a new blank font; the system

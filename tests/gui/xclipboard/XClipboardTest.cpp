@@ -64,9 +64,7 @@ class XClipboard : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-            e->CloseWithMode(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseEveryEditor();
     }
     TfmFontEditor* NewEditor()
     {
@@ -153,18 +151,8 @@ TEST_F(XClipboard, TheProgramsBlockTravelsBetweenEditors)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // A real X server: the test runs under xvfb-run.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    gs::test::TempDir config;
-    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Glyphsmith");
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+// A real X server: the test runs under xvfb-run.
+int main(int argc, char** argv) { return gs::test::RunGuiTests(argc, argv, "xcb"); }
 
 extern "C" const char* __lsan_default_suppressions()
 {
