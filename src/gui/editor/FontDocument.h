@@ -58,7 +58,8 @@ public:
 signals:
     // A new edit was made: the place to set Modified and to keep the edit for undo.
     void edited(std::shared_ptr<const gs::gui::TFontEdit> edit);
-    // The font's characters changed (an edit, a revert or a reapply): repaint and update.
+    // The font's characters changed (an edit, a revert or a reapply): repaint and update. The
+    // edit is passed by reference: connect directly (it cannot be queued).
     void changed(const gs::gui::TFontEdit& edit);
     void fontReplaced();
 
