@@ -27,6 +27,16 @@ bool SameBytes(const TByteBlock& a, const TByteBlock& b)
     return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// The blocks no character edit touches, kept for whole-font changes.
+struct TWholeBlocks {
+    TByteBlock Encoded;
+    TByteBlock Kerning;
+    TByteBlock Sample;
+    std::array<uint8_t, kPlacementSize> Placement{};
+    int PlacementPresent = 0;
+    std::array<uint16_t, 5> SampleHeader{};
+};
+
 } // namespace
 
 struct TFontChange::Side {
@@ -37,16 +47,7 @@ struct TFontChange::Side {
     TGuid SampleGuid;
     std::vector<TCodeState> Codes;
 
-    // Whole-font changes only: the blocks no character edit touches.
-    struct Blocks {
-        TByteBlock Encoded;
-        TByteBlock Kerning;
-        TByteBlock Sample;
-        std::array<uint8_t, kPlacementSize> Placement{};
-        int PlacementPresent = 0;
-        std::array<uint16_t, 5> SampleHeader{};
-    };
-    std::optional<Blocks> Whole;
+    std::optional<TWholeBlocks> Whole; // whole-font changes only
 };
 
 TFontChange::TFontChange() = default;
@@ -107,7 +108,7 @@ std::unique_ptr<TFontChange::Side> TFontChange::Capture(const TMachineFont& font
         side->Codes.push_back(std::move(state));
     }
     if (whole_) {
-        Side::Blocks& b = side->Whole.emplace();
+        TWholeBlocks& b = side->Whole.emplace();
         b.Encoded = font.encoded_.clone();
         b.Kerning = font.kerning_.clone();
         b.Sample = font.sample_.clone();

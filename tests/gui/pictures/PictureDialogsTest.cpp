@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -200,6 +202,34 @@ TEST_F(PictureDialogs, SavePictureFileWritesWhatTheDialogSays)
     EXPECT_EQ(back->GetWidth(), 3);
     EXPECT_TRUE(LoadSaveLogoSettings().Save_Alpha);
     EXPECT_EQ(LoadSaveLogoSettings().Last_Save_Graphic_Format, gfBitmap);
+}
+
+TEST_F(PictureDialogs, AnExistingFileIsReplacedOnlyAfterConfirming)
+{
+    auto picture = test::MakePicture(3, 2, 5);
+    const std::string target = Path("pic.tga");
+    test::WriteFile(target, {1, 2, 3});
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        QString name = QString::fromStdString(target);
+        QString asked;
+        test::WhenModal([&](QWidget* modal) {
+            auto* save = qobject_cast<TSaveLogoDialog*>(modal);
+            ASSERT_NE(save, nullptr);
+            test::WhenModal([&, save](QWidget* second) {
+                auto* box = qobject_cast<QMessageBox*>(second);
+                ASSERT_NE(box, nullptr);
+                asked = box->text();
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                if (!replace) // the dialog stays for another name: leave it
+                    test::WhenModal([](QWidget* again) { static_cast<QDialog*>(again)->reject(); });
+            });
+            static_cast<QDialog*>(save)->accept();
+        });
+        EXPECT_EQ(SavePictureFile(nullptr, *picture, name), replace);
+        EXPECT_EQ(asked, "pic.tga already exists.\nDo you want to replace it?");
+        EXPECT_EQ(test::ReadFile(target) == std::vector<uint8_t>({1, 2, 3}), !replace);
+    }
 }
 
 TEST_F(PictureDialogs, ABogusPictureSavedAsPhotoshopAsksFirst)
