@@ -1,6 +1,7 @@
 // Clipboard picture blocks from other programs: any bytes decode without reading past the block,
 // the result is a picture that matches its descriptor, and a decoded picture encodes to a block
-// that decodes to the same picture.
+// that decodes to the same picture. The paste rule built on the decoder takes a whole picture or
+// gives a reason and nothing else.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (description.size() > size || fileName.size() > size)
         std::abort();
+    {
+        gs::TLogoInfo pastedInfo;
+        gs::PixelBuffer pasted;
+        std::string pastedDescription, pastedFileName, error;
+        const bool taken =
+            gs::ReadPastedLogoBlock(block, pastedInfo, pasted, pastedDescription, pastedFileName, error);
+        if (taken != error.empty() || taken != bool(pasted) || (taken && !ok) ||
+            (!taken && (!pastedInfo.IsEmpty() || !pastedDescription.empty())))
+            std::abort();
+        if (taken && (!(pastedInfo == info) || std::memcmp(pasted.get(), pixels.get(), info.PixelCount() * 4) != 0))
+            std::abort();
+    }
     if (!ok)
         return 0;
     // The buffer must hold Width x Height pixels: its first and last are read (under ASan).

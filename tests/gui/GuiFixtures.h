@@ -3,15 +3,20 @@
 // main() of a GUI test program.
 #include "base/ByteOrder.h"
 #include "base/Stream.h"
+#include "editor/FontEditor.h"
+#include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "pictures/LogoTypes.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <ostream>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -102,18 +107,6 @@ inline std::unique_ptr<TMachineFont> MakeFont(const std::vector<TCharSpec>& char
     return LoadFont(MakeFontBytes(chars, number));
 }
 
-// The main of a GUI test program: offscreen, with a private config folder for the run.
-inline int RunGuiTests(int argc, char** argv, const std::filesystem::path& configFolder)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(configFolder.string()));
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Glyphsmith");
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 // Runs `answer` on the next modal dialog that opens (polling the event loop).
 // Only from inside the dialog's own event loop: a dialog answered while exec() is still showing
 // it (a loaded machine can run the timer then) hides before its loop starts, and the loop then
@@ -133,6 +126,29 @@ inline void WhenModal(std::function<void(QWidget*)> answer)
     timer->start();
 }
 
+// Answers the next file dialog with path, typed into its name field as a user would (selectFile
+// leaves a focused name field alone), or cancels it when path is empty. before runs first.
+inline void AnswerFileDialog(const std::filesystem::path& path, std::function<void()> before = nullptr)
+{
+    WhenModal([path, before](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        if (path.empty()) {
+            dialog->reject();
+            return;
+        }
+        if (before)
+            before();
+        const QFileInfo info(QString::fromStdString(path.string()));
+        dialog->setDirectory(info.absolutePath());
+        dialog->selectFile(info.fileName()); // drops an earlier selection, which would win
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(info.fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
 // Lets the event loop run until `done` holds or `ms` milliseconds have passed.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
 {
@@ -145,13 +161,65 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     return done();
 }
 
-// The main() of a GUI test program: an offscreen application, a private config folder, then
-// setUp (when given) and the tests.
-inline int RunGuiTests(int argc, char** argv, const std::function<void()>& setUp = {})
+// The bytes the font saves to (empty for an empty font).
+inline std::vector<uint8_t> SavedBytes(TMachineFont& font)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TMemoryStream ms;
+    if (!font.SaveToStream(ms))
+        return {};
+    std::vector<uint8_t> bytes(size_t(ms.Size()));
+    ms.SetPosition(0);
+    ms.Read(bytes.data(), int64_t(bytes.size()));
+    return bytes;
+}
+
+// A picture whose pixels differ from pixel to pixel (associated alpha, all valid).
+inline std::unique_ptr<TLogo> MakePicture(int width, int height, uint32_t seed, uint8_t alpha = 255)
+{
+    TLogoInfo info = NewLogoInfo(width, height);
+    PixelBuffer pixels = AllocPixels(info.PixelCount());
+    for (size_t i = 0; i < info.PixelCount(); ++i) {
+        const uint8_t r = uint8_t((i * 37 + seed) % (alpha + 1u));
+        const uint8_t g = uint8_t((i * 11 + seed * 3) % (alpha + 1u));
+        const uint8_t b = uint8_t((seed * 7 + i) % (alpha + 1u));
+        pixels[i] = MakePel(alpha, r, g, b);
+    }
+    auto logo = std::make_unique<TLogo>();
+    logo->ExchangeImage(info, pixels);
+    return logo;
+}
+
+// Answers the next message box with its default button and hands back its text.
+inline void CaptureMessage(QString& text)
+{
+    WhenModal([&text](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            box->accept();
+        }
+    });
+}
+
+// Closes every open editor without asking and lets Qt delete them.
+inline void CloseEveryEditor()
+{
+    for (gui::TfmFontEditor* e : std::vector<gui::TfmFontEditor*>(gui::TFontEditors::Instance().List()))
+        e->CloseWithMode(0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main of a GUI test program: the Qt platform ("offscreen" unless the tests need a real X
+// server), a private config folder (configReady sees it first), the application object, setUp,
+// the tests.
+inline int RunGuiTests(int argc, char** argv, const char* platform = "offscreen",
+                       const std::function<void(const std::filesystem::path&)>& configReady = nullptr,
+                       const std::function<void()>& setUp = nullptr)
+{
+    qputenv("QT_QPA_PLATFORM", platform);
     TempDir config;
     qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
+    if (configReady)
+        configReady(config.path());
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Glyphsmith");
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/EnsureDirectory.h"
 #include "base/Exceptions.h"
 #include "base/Text.h"
 #include "pictures/PictureFiles.h"
@@ -75,7 +76,8 @@ std::vector<std::string> ExportFontPictures(const TMachineFont* font, const TSub
         std::string folder = prefix;
         while (folder.size() > 1 && EndsWithSeparator(folder))
             folder.pop_back();
-        std::filesystem::create_directories(folder);
+        if (!EnsureDirectory(nullptr, folder, true))
+            throw Exception(Format("Cannot create the folder %s.", folder.c_str()));
     }
     // Names without a folder go to the current folder; the writer wants a folder it can name.
     const std::string savePrefix = prefix.empty() ? std::string("./") : prefix;

@@ -470,6 +470,11 @@ bool TMachineFont::DeleteChar(int code, bool clearFileName)
     }
 
     if (removed > 0) {
+        if (cutLog_) {
+            TEncodedCut cut{size_t(e.DataOffset), TByteBlock(size_t(removed))};
+            std::memcpy(cut.Bytes.data(), encoded_.data() + e.DataOffset, size_t(removed));
+            cutLog_->push_back(std::move(cut));
+        }
         if (removed == int64_t(encoded_.size())) {
             encoded_.reset();
         } else {

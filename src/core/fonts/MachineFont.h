@@ -109,6 +109,13 @@ struct TExtRecord {
     uint16_t HeightPlusOne() const;  // header bytes 10-11
 };
 
+// Bytes an edit took out of the encoded data and where they were. While a change is recorded
+// (FontChange.h) the font logs every cut, so that the edit can be undone byte for byte.
+struct TEncodedCut {
+    size_t Offset = 0;
+    TByteBlock Bytes;
+};
+
 // Names of the edge types 0-4; any other value is "Unknown".
 const char* EdgeTypeName(int edgeType);
 
@@ -243,6 +250,7 @@ private:
     PixelBuffer CharPixels(int code, const TSubPalette* palette) const;
     void DrawLargeThumbnail(int code, const TSubPalette& palette, Bitmap24& bitmap) const;
     friend class TMF_BackLoader; // reads a font section by section
+    friend class TFontChange;    // records and restores what an edit replaces
     // ==== end of character pictures ====
 
 private:
@@ -270,6 +278,7 @@ private:
     std::array<std::unique_ptr<TThumbnail>, kFontCodes> thumbnails_;
     std::array<uint16_t, 5> sampleHeader_{};
     std::array<std::unique_ptr<TLogo>, kExtraPictures> extra_;
+    std::vector<TEncodedCut>* cutLog_ = nullptr; // set while a change is recorded
 };
 
 } // namespace gs

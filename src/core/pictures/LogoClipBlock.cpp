@@ -76,8 +76,10 @@ size_t SizeAt(const uint8_t* p)
 } // namespace
 
 bool DecodeLogoClipBlock(std::span<const uint8_t> block, TLogoInfo& info, PixelBuffer& pixels,
-                         std::string& description, std::string& fileName)
+                         std::string& description, std::string& fileName, size_t* pixelBytesFound)
 {
+    if (pixelBytesFound)
+        *pixelBytesFound = 0;
     info = NewLogoInfo(0, 0);
     pixels.reset();
     description.clear();
@@ -126,6 +128,8 @@ bool DecodeLogoClipBlock(std::span<const uint8_t> block, TLogoInfo& info, PixelB
     if (expected == 0)
         return false;
     const size_t copied = std::min({pixelBytes, expected, left()});
+    if (pixelBytesFound)
+        *pixelBytesFound = copied;
     if (copied < expected && expected > kMaxPaddedClipBytes) {
         info = NewLogoInfo(0, 0);
         return false;
@@ -134,6 +138,28 @@ bool DecodeLogoClipBlock(std::span<const uint8_t> block, TLogoInfo& info, PixelB
     if (copied)
         std::memcpy(pixels.get(), data + pos, copied);
     return true;
+}
+
+bool ReadPastedLogoBlock(std::span<const uint8_t> block, TLogoInfo& info, PixelBuffer& pixels,
+                         std::string& description, std::string& fileName, std::string& error)
+{
+    error.clear();
+    size_t found = 0;
+    const bool decoded = DecodeLogoClipBlock(block, info, pixels, description, fileName, &found);
+    const size_t expected = info.PixelCount() * 4;
+    if (block.size() < 24)
+        error = "The clipboard picture is damaged: its block is too short.";
+    else if (info.IsEmpty())
+        error = "The clipboard picture is empty.";
+    else if (!decoded || found < expected)
+        error = Format("The clipboard picture is incomplete: %zu of %zu pixel bytes.", found, expected);
+    if (error.empty())
+        return true;
+    info = NewLogoInfo(0, 0);
+    pixels.reset();
+    description.clear();
+    fileName.clear();
+    return false;
 }
 
 } // namespace gs

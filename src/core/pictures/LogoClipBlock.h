@@ -29,8 +29,15 @@ inline constexpr size_t kMaxPaddedClipBytes = size_t(16) << 20;
 // the block intended: the first min(n, 12) descriptor bytes are taken, a text longer than what is
 // left is cut at the end of the block, and a pixel count that differs from Width x Height x 4
 // gives a zero-filled buffer receiving the bytes that are there. Nothing is read past the end of
-// the block. True when a pixel buffer was made.
+// the block. True when a pixel buffer was made; pixelBytesFound (when given) receives how many
+// pixel bytes the block really held.
 bool DecodeLogoClipBlock(std::span<const uint8_t> block, TLogoInfo& info, PixelBuffer& pixels,
-                         std::string& description, std::string& fileName);
+                         std::string& description, std::string& fileName, size_t* pixelBytesFound = nullptr);
+
+// The rule for pasting a block into a font: only a whole picture is taken. A block that is too
+// short, holds an empty picture or fewer pixel bytes than its descriptor asks for gives false and
+// the reason in error; the outputs are then empty.
+bool ReadPastedLogoBlock(std::span<const uint8_t> block, TLogoInfo& info, PixelBuffer& pixels,
+                         std::string& description, std::string& fileName, std::string& error);
 
 } // namespace gs

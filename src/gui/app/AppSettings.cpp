@@ -3,6 +3,7 @@
 #include "base/ConfigPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace gs::gui {
 
@@ -21,5 +22,27 @@ std::unique_ptr<QSettings> OpenSettings()
     QDir().mkpath(ConfigFolder());
     return std::make_unique<QSettings>(SettingsFilePath(), QSettings::IniFormat);
 }
+
+int IntSetting(const QSettings& settings, const QString& key, int lo, int hi, int fallback)
+{
+    bool ok = false;
+    const int value = settings.value(key, fallback).toInt(&ok);
+    return ok && value >= lo && value <= hi ? value : fallback;
+}
+
+QString RememberedFolder(const QString& key, const QString& defaultFolder)
+{
+    auto settings = OpenSettings();
+    QString folder = settings->value(key).toString();
+    if (folder.isEmpty())
+        folder = defaultFolder;
+    if (!QFileInfo(folder).isDir()) {
+        settings->remove(key);
+        return {};
+    }
+    return folder;
+}
+
+void RememberFolder(const QString& key, const QString& folder) { OpenSettings()->setValue(key, folder); }
 
 } // namespace gs::gui

@@ -16,4 +16,13 @@ std::unique_ptr<QSettings> OpenSettings();
 // The config folder itself, as a QString.
 QString ConfigFolder();
 
+// An integer setting within lo..hi; fallback when it is missing, not a number or out of range.
+int IntSetting(const QSettings& settings, const QString& key, int lo, int hi, int fallback);
+
+// A remembered folder (a key such as "MRUDS/Last_LoadLogo_Dir"): the stored value, or
+// defaultFolder when nothing is stored. A folder that no longer exists clears the stored value and
+// reads as empty.
+QString RememberedFolder(const QString& key, const QString& defaultFolder);
+void RememberFolder(const QString& key, const QString& folder);
+
 } // namespace gs::gui

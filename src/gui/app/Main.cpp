@@ -2,6 +2,7 @@
 
 #include "app/AutomationStart.h"
 #include "app/StartOptions.h"
+#include "app/UiFonts.h"
 #include "automation/AutomationServer.h"
 #include "base/ConfigPaths.h"
 #include "base/Stream.h"
@@ -14,14 +15,12 @@
 #include "lyric/LyricSettings.h"
 #include "palette/ColorDrag.h"
 #include "palette/EditPalette.h"
+#include "pictures/PictureTransfer.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMimeData>
 
 #include <filesystem>
 #include <map>
@@ -46,17 +45,6 @@ bool StartedByAutomation() { return Automation().startedByAutomation && Automati
 int LiveAutomationObjects() { return Automation().liveObjects ? Automation().liveObjects() : 0; }
 
 } // namespace
-
-bool ClipboardHasPicture()
-{
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data)
-        return false;
-    return data->hasImage() || data->hasFormat(QStringLiteral("image/png")) ||
-           data->hasFormat(QStringLiteral("application/x-cuefly-logo")) ||
-           data->hasFormat(QStringLiteral("application/x-cuefly-logo-file"));
-}
 
 void SaveSettingsAtExit()
 {
@@ -204,11 +192,8 @@ int RunGlyphsmith(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.6"));
     // The run ends when the last editor is gone (or automation lets go), not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        QFont f = QApplication::font();
-        f.setFamily(QStringLiteral("Tahoma"));
-        QApplication::setFont(f);
-    }
+    // Tahoma, or the font installed in its place.
+    QApplication::setFont(UiFont(QStringLiteral("Tahoma"), QApplication::font().pointSize()));
 
     TfmMain main(options.automation ? QString() : options.fontArgument);
     // Before the first tick, which must know whether the bus started the run.

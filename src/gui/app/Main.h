@@ -48,9 +48,6 @@ private:
     bool clipboardHadPicture_ = false;
 };
 
-// Whether the clipboard holds a picture: a bitmap or one of the program's picture formats.
-bool ClipboardHasPicture();
-
 // Saves the shared Lyric settings to "default.lfs"; failures are swallowed.
 void SaveSettingsAtExit();
 

@@ -1,5 +1,7 @@
 #include "automation/EditorWrites.h"
 
+#include "editor/CharacterCommands.h"
+#include "editor/FontDocument.h"
 #include "editor/FontEditor.h"
 #include "fonts/MachineFont.h"
 
@@ -20,11 +22,12 @@ bool SetEditorFontName(TfmFontEditor& editor, const QString& name)
     TMachineFont* font = editor.Font();
     if (!font || name == EditorFontName(editor))
         return false;
+    // Through the editor's edit path, like the font name dialog: Modified, repaint and the change
+    // events follow from there.
     const std::string text = name.toLatin1().toStdString();
-    font->SetFileHeaderName(text);
-    font->SetFontHeaderName(text);
+    const bool changed = SetFontNames(*editor.Document(), {text, text, font->EffectName()});
     editor.UpdateCaption();
-    return true;
+    return changed;
 }
 
 bool SetEditorModified(TfmFontEditor& editor, bool modified)

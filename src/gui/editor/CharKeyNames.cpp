@@ -1,6 +1,6 @@
 #include "editor/CharKeyNames.h"
 
-#include <QFontDatabase>
+#include "app/UiFonts.h"
 
 #include <cstring>
 
@@ -61,18 +61,8 @@ QString CharLabelName(int code)
 
 const QFont& SharedLabelFont()
 {
-    static const QFont font = [] {
-        QFont f;
-        if (QFontDatabase::hasFamily(QStringLiteral("Arial")))
-            f = QFont(QStringLiteral("Arial"));
-        else
-            f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSize(8);
-        f.setWeight(QFont::Normal);
-        f.setItalic(false);
-        return f;
-    }();
+    // Arial 8 pt, or its metric-compatible stand-in: a wider font would run into the frames.
+    static const QFont font = gui::UiFont(QStringLiteral("Arial"), 8);
     return font;
 }
 

@@ -2,9 +2,16 @@
 // The font editor window: one top-level window per font, showing its 192 characters in a grid,
 // with the editor's own state beside the font (target of the last save, modified flag, colour
 // number), its commands, menus, tool bar and status bar.
+//
+// The window's code is split by concern: FontEditor.cpp builds the window and keeps its state
+// and status; FontEditorMenus.cpp builds the actions and menus and decides what is enabled;
+// FontEditorCommands.cpp turns commands into calls of the character, clipboard and picture
+// commands (CharacterCommands, ClipboardCommands, PictureCommands), which do the work through
+// the document's one edit path (FontDocument); FileCommands.cpp holds open, save and close;
+// EditorTexts.cpp the texts derived from the state.
 #include "editor/CharGrid.h"
+#include "editor/FontEditors.h"
 
-#include <QComboBox>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -21,25 +28,18 @@ class QToolButton;
 
 namespace gs {
 class TMachineFont;
+class TLogoLetter;
 }
 
 namespace gs::gui {
 
+class TColorNoBox;
+class TFontDocument;
+struct TFontEdit;
+
 enum TFontFileFormat : int { ffInfinit = 0, ffLyric = 1 };
 
-// The colour number box: items "1" to "8", each drawn with its palette's colours.
-class TColorNoBox : public QComboBox {
-    Q_OBJECT
-public:
-    explicit TColorNoBox(QWidget* parent = nullptr);
-    // Draws item index into painter's rect as the box and its list show it.
-    void DrawItem(QPainter& painter, const QRect& rect, int index, bool selected, bool inList) const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-class TfmFontEditor : public QMainWindow {
+class TfmFontEditor : public QMainWindow, public IEditorListEntry {
     Q_OBJECT
 public:
     // Takes the font (a new blank font numbered 1000 when null). Use CreateEditor.
@@ -47,7 +47,9 @@ public:
     ~TfmFontEditor() override;
 
     // ---- state ----
-    TMachineFont* Font() const { return font_.get(); }
+    TMachineFont* Font() const;
+    // The font and the one path every change to it takes.
+    TFontDocument* Document() const { return doc_; }
     // Frees the old font and takes the new one; rebuilds nothing (callers do).
     void ReplaceFont(std::unique_ptr<TMachineFont> font);
     TCharGrid* Grid() const { return grid_; }
@@ -75,16 +77,20 @@ public:
     void UpdateStatus();
     void UpdateCaption();
     QString DisplayName() const;
-    void UpdateActions();
+    void UpdateActions() override;
     void UpdateClipboardCommands();
     QString StatusText(int panel) const;
     // Applies the colour box's choice (ColorIndex when it has none) to the font and the grid.
-    void ApplyColor();
+    void ApplyColor() override;
     void ChooseUntitledName();
     // The command of that name ("cm_SaveFont", ...), or null.
     QAction* Action(const QString& name) const;
     QMenu* LetterMenu() const { return pmLetter_; }
     QMenu* WindowMenu() const { return windowMenu_; }
+    QMenu* LoadMenu() const { return pmLoad_; }
+    QMenu* SaveMenu() const { return pmSave_; }
+    QMenu* PasteMenu() const { return pasteMenu_; }
+    QToolBar* ToolBar() const { return toolBar_; }
     TColorNoBox* ColorBox() const { return cbColorNo_; }
     // Rebuilds the Window menu's list of editors.
     void RebuildWindowMenu();
@@ -93,6 +99,11 @@ public:
     QString TargetFileName(int code) const;
     QString CharClipName(int code) const;
     QString CharCaption(int code) const;
+    // The palette of colour number ColorIndex + 1.
+    TSubPalette CharPalette() const;
+    // The character rendered in that palette, named after its target file; null unless
+    // CharHasPicture.
+    std::unique_ptr<TLogoLetter> BuildCharPicture(int code) const;
 
     // ---- file operations ----
     bool Save();
@@ -127,6 +138,22 @@ public:
     void DoLetterJob(int scope, int job);
     // Enables the character menu's entries as it does before it opens.
     void PrepareLetterMenu();
+    // Enables the entries of the Add Picture and Save Picture drop-downs as they open.
+    void PreparePictureMenus();
+
+    // ---- pictures in and out ----
+    void Cut();
+    void Copy();
+    // Paste, or Paste Link (which also takes the picture's file name), on the current character.
+    void Paste(bool link);
+    void PasteFromLogoClipboard(int code);
+    void SendToLogoClipboard(int code);
+    void AddPictureFromFile(int code);
+    void SavePictureToFile(int code);
+    void MergeGraphics();
+    void SaveFontPictures();
+    void EditFontName();
+    void FixPictureRGB(int code);
 
     // The file-open commands (the Ctrl rule is in cm_OpenFont).
     void OpenFont(bool ctrlHeld);
@@ -147,6 +174,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -155,28 +183,26 @@ private:
     void BuildActions();
     void BuildMenus();
     void BuildToolBar();
+    void BuildStatusBar();
     void BuildLetterMenu();
     QMenu* BuildScopedMenu(QMenu* parent, const QString& title, int scope);
     void RunCommand(const std::function<void()>& command);
+    void ShowError(const QString& message);
     bool CloseQuery();
-    void PlaceOnShow();
-    bool CharPresent(int code) const;
-    bool CharHasData(int code) const;
-    bool IsSpecial(int code) const;
-    bool IsRGB(int code) const;
-    bool IsExtended(int code) const;
+    void FontChanged(const TFontEdit& edit);
+    void EditorKey(TCharGrid::EditorKey key);
     bool AnyFlagged(const TCodeFlags& flags, const std::function<bool(int)>& test) const;
-    void DeleteWhere(const std::function<bool(int)>& keep);
-    bool ClipboardOffersPicture() const;
+    void KeepOnly(const QString& name, const std::function<bool(int)>& keep);
+    bool CodeFlagged(int scope, int code) const;
+    int FirstFlagged(int scope) const;
 
-    std::unique_ptr<TMachineFont> font_;
+    TFontDocument* doc_ = nullptr;
     TCharGrid* grid_ = nullptr;
     int colorIndex_ = 0;
     int fileFormat_ = ffLyric;
     bool gridPainted_ = false;
     bool raiseCloseErrors_ = false;
     std::exception_ptr closeError_;
-    bool placed_ = false;
 
     QHash<QString, QAction*> actions_;
     QMenu* windowMenu_ = nullptr;

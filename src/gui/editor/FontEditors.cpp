@@ -1,9 +1,6 @@
 #include "editor/FontEditors.h"
 
-#include "base/Stream.h"
-#include "editor/FontEditor.h"
 #include "editor/OpenMFontDialog.h"
-#include "fonts/MachineFont.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,10 +33,7 @@ public:
     {
         timer_.setSingleShot(true);
         timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, this, [] {
-            for (TfmFontEditor* e : TFontEditors::Instance().List())
-                e->UpdateActions();
-        });
+        QObject::connect(&timer_, &QTimer::timeout, this, [] { TFontEditors::Instance().UpdateAllActions(); });
         qApp->installEventFilter(this);
     }
 
@@ -64,12 +58,6 @@ protected:
 
 private:
     QTimer timer_;
-};
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -112,60 +100,40 @@ int TFontEditors::IndexOf(const TfmFontEditor* editor) const
     return -1;
 }
 
-void TFontEditors::Add(TfmFontEditor* editor)
+void TFontEditors::Add(TfmFontEditor* editor, IEditorListEntry* entry)
 {
     static QPointer<TIdleActions> idle;
     if (!idle && qApp)
         idle = new TIdleActions; // owned by the application object
     editors_.push_back(editor);
+    entries_.push_back(entry);
 }
 
 void TFontEditors::Remove(TfmFontEditor* editor)
 {
-    std::erase(editors_, editor);
+    for (size_t i = 0; i < editors_.size(); ++i)
+        if (editors_[i] == editor) {
+            editors_.erase(editors_.begin() + ptrdiff_t(i));
+            entries_.erase(entries_.begin() + ptrdiff_t(i));
+            return;
+        }
+}
+
+void TFontEditors::UpdateAllActions()
+{
+    for (IEditorListEntry* e : std::vector<IEditorListEntry*>(entries_))
+        e->UpdateActions();
 }
 
 void TFontEditors::ReapplyColors()
 {
-    for (TfmFontEditor* e : editors_)
+    for (IEditorListEntry* e : std::vector<IEditorListEntry*>(entries_))
         e->ApplyColor();
 }
 
 bool TFontEditors::ChooseInfinitFile(QString& fileName)
 {
     return ChooseMachineFontFile(nullptr, QString(), fileName);
-}
-
-TfmFontEditor* TFontEditors::OpenInfinit(TfmFontEditor* editor, const QString& fileName, bool visible)
-{
-    auto font = std::make_unique<TMachineFont>();
-    if (!fileName.isEmpty()) {
-        TWaitCursor wait;
-        TFileStream stream(fileName.toStdString(), FileMode::OpenRead);
-        font->LoadFromStream(stream);
-    } else {
-        font->NewFont(1000);
-    }
-    if (!editor)
-        editor = CreateEditor(std::move(font));
-    else
-        editor->ReplaceFont(std::move(font));
-    editor->Modified = false;
-    editor->Saved = !fileName.isEmpty();
-    editor->SetFileFormat(ffInfinit);
-    editor->FileName = fileName;
-    struct Show {
-        TfmFontEditor* editor;
-        bool visible;
-        ~Show()
-        {
-            if (visible)
-                editor->show();
-        }
-    } show{editor, visible};
-    editor->UpdateCaption();
-    editor->Grid()->RebuildGrid();
-    return editor;
 }
 
 bool TFontEditors::LyricAvailable() const
@@ -178,11 +146,6 @@ bool TFontEditors::LyricNotAvailable(QWidget* parent)
     QMessageBox::information(parent, QApplication::applicationDisplayName(),
                              QStringLiteral("Lyric fonts are not available in this build."));
     return false;
-}
-
-TfmFontEditor* CreateEditor(std::unique_ptr<TMachineFont> font)
-{
-    return new TfmFontEditor(std::move(font));
 }
 
 } // namespace gs::gui

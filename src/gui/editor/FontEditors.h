@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide list of open font editors, in creation order, and the file operations that
-// create editors or load fonts into them.
+// create editors or load fonts into them. The list knows an editor only through the narrow
+// IEditorListEntry; the window's own header builds on this one, never the other way round.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,6 +16,18 @@ class TMachineFont;
 namespace gs::gui {
 
 class TfmFontEditor;
+
+// What the list asks of an open editor.
+class IEditorListEntry {
+public:
+    // Re-enables the editor's commands (the idle handler of every editor runs it).
+    virtual void UpdateActions() = 0;
+    // Applies the editor's colour number again (after the palettes changed).
+    virtual void ApplyColor() = 0;
+
+protected:
+    ~IEditorListEntry() = default;
+};
 
 // Lyric font operations. They are installed by the Lyric support; until then every Lyric
 // command says that Lyric fonts are not available and changes nothing.
@@ -39,25 +52,36 @@ public:
 
     // Every open editor re-applies the colour number of its colour box.
     void ReapplyColors();
+    // Every open editor re-enables its commands.
+    void UpdateAllActions();
 
     // Runs the machine-font open dialog; fileName is the initial name and receives the choice.
     bool ChooseInfinitFile(QString& fileName);
 
     // Reads the file into a new font and gives it to editor (a new editor when null); an empty
     // name gives a new blank font numbered 1000. A read failure propagates and changes nothing.
+    // (With the file commands, in FileCommands.cpp.)
     TfmFontEditor* OpenInfinit(TfmFontEditor* editor, const QString& fileName, bool visible);
+
+    // Closes every editor, first to last, and stops at one that refuses (its save prompt
+    // cancelled). Safe to run from a command of one of the editors: a closed editor is deleted
+    // only once the command has returned.
+    void CloseAll();
+    // Closes every editor that is not modified, last to first.
+    void CloseAllUnmodified();
 
     TLyricFileOps& LyricOps() { return lyricOps_; }
     bool LyricAvailable() const;
     // Tells the user, and returns false.
     static bool LyricNotAvailable(QWidget* parent);
 
-private:
-    friend class TfmFontEditor;
-    void Add(TfmFontEditor* editor);
+    // An editor joins the list when it is created and leaves it when it closes or is destroyed.
+    void Add(TfmFontEditor* editor, IEditorListEntry* entry);
     void Remove(TfmFontEditor* editor);
 
+private:
     std::vector<TfmFontEditor*> editors_;
+    std::vector<IEditorListEntry*> entries_; // the same editors, in the same order
     TLyricFileOps lyricOps_;
 };
 
@@ -76,6 +100,7 @@ void SetAutomationHoldTest(std::function<bool(const TfmFontEditor*)> test);
 bool HeldByAutomation(const TfmFontEditor* editor);
 
 // A new editor window for the font (a new blank font numbered 1000 when null); returned unshown.
+// (With the window, in FontEditor.cpp.)
 TfmFontEditor* CreateEditor(std::unique_ptr<TMachineFont> font = nullptr);
 
 } // namespace gs::gui

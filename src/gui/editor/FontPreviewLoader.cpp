@@ -3,6 +3,7 @@
 #include "fonts/BackLoader.h"
 #include "pictures/BitmapImages.h"
 #include "pictures/Bitmaps.h"
+#include "pictures/LogoImage.h"
 
 #include <mutex>
 
@@ -16,25 +17,17 @@ PreviewLoaderFactory& Factory()
     return factory;
 }
 
-// A character picture over the transparency chessboard, as the preview shows it.
-QImage PictureImage(const TLogo& logo)
-{
-    if (logo.IsEmpty())
-        return {};
-    Bitmap24 bitmap(logo.GetWidth(), logo.GetHeight());
-    DrawChessboard(&bitmap, bitmap.BoundsRect(), 0, 0);
-    DrawLogoAt(&bitmap, logo.Info(), logo.Pixels(), 0, 0);
-    return BitmapImage(bitmap);
-}
-
 // The background reader of thumbnail machine fonts behind the dialog's interface.
 class TTNPreviewLoader final : public IFontPreviewLoader {
 public:
     void Open(const std::string& fileName, int maxWidth, int maxHeight, const TSubPalette& palette,
               uint8_t quality) override
     {
+        // What was read of the last file goes with it, the sample too: the next file may have
+        // its sample ready before anyone looks.
         pictures_ = {};
         present_ = {};
+        sample_ = QImage();
         font_.Open(fileName, maxWidth, maxHeight, &palette, quality);
     }
 
@@ -43,6 +36,7 @@ public:
         font_.Reset();
         pictures_ = {};
         present_ = {};
+        sample_ = QImage();
     }
 
     void CopyState(TFontPreviewState& state) override
@@ -71,7 +65,7 @@ public:
                 if (!slot)
                     pictures_[i] = QImage();
                 else if (pictures_[i].isNull())
-                    pictures_[i] = PictureImage(*slot);
+                    pictures_[i] = LogoOverChessboard(slot->Info(), slot->Pixels());
             }
         }
         if (font_.PresenceChanged.exchange(false)) {

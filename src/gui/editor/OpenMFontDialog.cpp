@@ -59,6 +59,22 @@ QString KilobyteText(int64_t bytes, const char* prefix)
 
 } // namespace
 
+TInfoStripLayout InfoStripLayout(const QFontMetrics& metrics)
+{
+    // The lines of the strip keep the rhythm of the original layout (names, a gap, size, status)
+    // but take their heights from the font, so that no line runs into the next; the progress bar
+    // is high enough to hold its own text.
+    const int line = std::max(16, metrics.height());
+    TInfoStripLayout l;
+    l.nameTop = 10;
+    l.effectTop = l.nameTop + line;
+    l.sizeTop = l.effectTop + line + line / 2;
+    l.statusTop = l.sizeTop + line;
+    l.bar = QRect(100, l.statusTop + line + 2, 200, std::max(12, metrics.height() + 4));
+    l.height = std::max(100, l.bar.bottom() + 8);
+    return l;
+}
+
 // ---- preview grid ----
 
 class TMFontPreviewGrid : public QAbstractScrollArea {
@@ -129,7 +145,7 @@ class TMFontInfoStrip : public QWidget {
 public:
     explicit TMFontInfoStrip(TOpenMFontDialog* dialog) : QWidget(dialog), dialog_(dialog)
     {
-        setFixedHeight(100);
+        setFixedHeight(InfoStripLayout(QFontMetrics(font())).height);
         setMinimumWidth(360);
     }
 
@@ -161,27 +177,29 @@ protected:
 
         QFont bold = font();
         bold.setBold(true);
+        const TInfoStripLayout layout = InfoStripLayout(QFontMetrics(font()));
         const int ascent = QFontMetrics(font()).ascent();
         p.setFont(bold);
         p.setPen(palette().color(QPalette::WindowText));
         const QString header = QString::fromStdString(st.fileHeaderName).trimmed();
         const QString effect = QString::fromStdString(st.effectName).trimmed();
         if (!header.isEmpty())
-            p.drawText(100, 18 + ascent - 12, header);
+            p.drawText(100, layout.nameTop + ascent, header);
         if (!effect.isEmpty())
-            p.drawText(100, 34 + ascent - 12, effect);
+            p.drawText(100, layout.effectTop + ascent, effect);
         p.setFont(font());
         if (st.totalBytes > 1023)
-            p.drawText(100, 62 + ascent - 12, KilobyteText(st.totalBytes, "FileSize: "));
+            p.drawText(100, layout.sizeTop + ascent, KilobyteText(st.totalBytes, "FileSize: "));
         const QString status = dialog_->StatusLine();
         if (!status.isEmpty()) {
             p.setPen(dialog_->StatusIsError() ? QColor(200, 0, 0) : palette().color(QPalette::WindowText));
-            p.drawText(100, 78 + ascent - 12, status);
+            p.drawText(100, layout.statusTop + ascent, status);
         }
         if (dialog_->progressVisible_ && st.loadedBytes > 0 && st.loadedBytes < st.totalBytes) {
             QStyleOptionProgressBar opt;
             opt.initFrom(this);
-            opt.rect = QRect(100, 84, std::min(200, width() - 110), 12);
+            opt.rect = layout.bar;
+            opt.rect.setWidth(std::min(200, width() - 110));
             opt.minimum = 0;
             opt.maximum = 1000;
             opt.progress = int(st.loadedBytes * 1000 / st.totalBytes);
@@ -202,7 +220,8 @@ private:
 TOpenMFontDialog::TOpenMFontDialog(QWidget* parent, uint8_t quality, const TSubPalette* palette)
     : QFileDialog(parent), quality_(quality), loader_(CreatePreviewLoader())
 {
-    palette_ = palette ? *palette : DefaultSubPalette(1);
+    // Colour number 1, as the editors show a font (sub-palette 5).
+    palette_ = palette ? *palette : EditorSubPalette(1);
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::ReadOnly);
     setFileMode(QFileDialog::ExistingFile);
@@ -214,7 +233,9 @@ TOpenMFontDialog::TOpenMFontDialog(QWidget* parent, uint8_t quality, const TSubP
     selectNameFilter(Filters().value(std::clamp(g_filterIndex, 1, int(Filters().size())) - 1));
 
     grid_ = new TMFontPreviewGrid(this);
+    grid_->setObjectName(QStringLiteral("PreviewGrid"));
     info_ = new TMFontInfoStrip(this);
+    info_->setObjectName(QStringLiteral("InfoStrip"));
     if (auto* layout = qobject_cast<QGridLayout*>(this->layout())) {
         const int rows = layout->rowCount();
         const int cols = layout->columnCount();
@@ -276,9 +297,11 @@ void TOpenMFontDialog::Poll()
     loader_->CopyState(next);
 
     bool progress = progressVisible_;
-    if (!progress && !progressDecided_ && next.loading && openTime_.isValid() && openTime_.elapsed() > 1000) {
+    // Decided once the size is known: before, there is no telling how much is left.
+    if (!progress && !progressDecided_ && next.loading && next.totalBytes > 0 && openTime_.isValid() &&
+        openTime_.elapsed() > 1000) {
         progressDecided_ = true;
-        progress = next.totalBytes > 0 && next.loadedBytes * 100 < next.totalBytes * 70;
+        progress = next.loadedBytes * 100 < next.totalBytes * 70;
     }
 
     const bool infoChanged = next.finished != state_.finished || next.loading != state_.loading ||
@@ -316,22 +339,11 @@ QString TOpenMFontDialog::StatusLine() const
 
 QString LastMachineFontDir()
 {
-    auto settings = OpenSettings();
-    const QString key = QStringLiteral("MRUDS/Last_MachineFont_Dir");
-    QString folder = settings->value(key).toString();
-    if (folder.isEmpty())
-        folder = QDir(ConfigFolder()).filePath(QStringLiteral("Fonts"));
-    if (!QFileInfo(folder).isDir()) {
-        settings->remove(key);
-        return {};
-    }
-    return folder;
+    return RememberedFolder(QStringLiteral("MRUDS/Last_MachineFont_Dir"),
+                            QDir(ConfigFolder()).filePath(QStringLiteral("Fonts")));
 }
 
-void SetLastMachineFontDir(const QString& folder)
-{
-    OpenSettings()->setValue(QStringLiteral("MRUDS/Last_MachineFont_Dir"), folder);
-}
+void SetLastMachineFontDir(const QString& folder) { RememberFolder(QStringLiteral("MRUDS/Last_MachineFont_Dir"), folder); }
 
 namespace {
 

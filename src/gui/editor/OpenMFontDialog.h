@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QTimer>
 #include <memory>
 
@@ -20,6 +21,15 @@ namespace gs::gui {
 
 class TMFontPreviewGrid;
 class TMFontInfoStrip;
+
+// Where the info strip's lines and progress bar go for the strip's font: tops of the name,
+// effect, size and status lines, the progress bar, and the strip's height.
+struct TInfoStripLayout {
+    int nameTop = 0, effectTop = 0, sizeTop = 0, statusTop = 0;
+    QRect bar;
+    int height = 100;
+};
+TInfoStripLayout InfoStripLayout(const QFontMetrics& metrics);
 
 class TOpenMFontDialog : public QFileDialog {
     Q_OBJECT

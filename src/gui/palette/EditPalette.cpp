@@ -1,5 +1,6 @@
 #include "palette/EditPalette.h"
 
+#include "editor/ColorNoBox.h"
 #include "editor/EditorPalette.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"

@@ -271,3 +271,44 @@ TEST(LogoClipBlock, HugeDeclaredPictureWithoutPixelsIsRefused)
     EXPECT_FALSE(e.ok);
     EXPECT_FALSE(e.pixels);
 }
+
+TEST(LogoClipBlock, PastingTakesOnlyAWholePicture)
+{
+    const TLogoInfo info = NewLogoInfo(3, 2);
+    const auto pixels = Ramp(6);
+    const std::string text = "pic\r\n/pics/a.tga";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+        std::string error;
+    } cases[] = {
+        {"whole", Block(12, Packed(info), uint32_t(text.size()), text, 24, Bytes(pixels)), ""},
+        {"size field larger than the picture, bytes there",
+         Block(12, Packed(info), uint32_t(text.size()), text, 99, Bytes(pixels)), ""},
+        {"pixels cut short", Block(12, Packed(info), uint32_t(text.size()), text, 24, std::vector<uint8_t>(20, 1)),
+         "The clipboard picture is incomplete: 20 of 24 pixel bytes."},
+        {"declared short", Block(12, Packed(info), uint32_t(text.size()), text, 8, Bytes(pixels)),
+         "The clipboard picture is incomplete: 8 of 24 pixel bytes."},
+        {"empty picture", Block(12, Packed(NewLogoInfo(0, 5)), 0, "", 0, {}), "The clipboard picture is empty."},
+        {"a few bytes", {12, 0, 0}, "The clipboard picture is damaged: its block is too short."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLogoInfo got;
+        PixelBuffer gotPixels;
+        std::string description, fileName, error;
+        const bool ok = ReadPastedLogoBlock(c.block, got, gotPixels, description, fileName, error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ok, c.error.empty());
+        if (ok) {
+            EXPECT_EQ(got, info);
+            EXPECT_EQ(std::memcmp(gotPixels.get(), pixels.data(), 24), 0);
+            EXPECT_EQ(description, "pic");
+            EXPECT_EQ(fileName, "/pics/a.tga");
+        } else {
+            EXPECT_TRUE(got.IsEmpty());
+            EXPECT_FALSE(gotPixels);
+            EXPECT_TRUE(description.empty() && fileName.empty());
+        }
+    }
+}

@@ -8,12 +8,17 @@
 #include "palette/ColorDrag.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace gs;
@@ -21,13 +26,18 @@ using namespace gs::gui;
 
 namespace {
 
-test::TempDir* g_config = nullptr;
+std::filesystem::path g_config;
 
-void CloseEveryEditor()
+using test::CloseEveryEditor;
+
+// Runs the event loop until the program ends itself; 99 when it does not within 20 seconds.
+int RunUntilTheEnd()
 {
-    for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-        e->CloseWithMode(0);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(20000);
+    return QApplication::exec();
 }
 
 TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
@@ -79,7 +89,7 @@ TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
 
 TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
 {
-    const auto lfs = std::filesystem::path(g_config->path()) / "default.lfs";
+    const auto lfs = g_config / "default.lfs";
     std::filesystem::remove(lfs);
     TfmMain main;
     main.TimerTimer();
@@ -88,11 +98,36 @@ TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
     editor->Modified = true; // a modified editor asks first
     test::WhenModal([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
     QTimer::singleShot(0, editor, [editor] { editor->close(); });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(20000);
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(RunUntilTheEnd(), 0);
+    EXPECT_EQ(TFontEditors::Instance().Count(), 0);
+    EXPECT_TRUE(std::filesystem::exists(lfs));
+}
+
+TEST(StartUp, CloseAllEditorsFromTheMenuEndsTheRunAndSavesTheLyricSettings)
+{
+    const auto lfs = g_config / "default.lfs";
+    std::filesystem::remove(lfs);
+    TfmMain main;
+    main.TimerTimer();
+    CreateEditor()->show();
+    CreateEditor()->show();
+    ASSERT_EQ(TFontEditors::Instance().Count(), 3);
+    TfmFontEditor* first = TFontEditors::Instance().Items(0);
+    // Chosen from the File menu of the first editor: the menu and its window go while the menu
+    // is still handling the click.
+    QMenu* file = first->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QTimer::singleShot(0, file, [first, file] {
+        file->popup(first->mapToGlobal(QPoint(10, 10)));
+        QTimer::singleShot(50, file, [file] {
+            for (QAction* a : file->actions())
+                if (a->text() == "Close All Editors") {
+                    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(a).center());
+                    return;
+                }
+        });
+    });
+    EXPECT_EQ(RunUntilTheEnd(), 0);
     EXPECT_EQ(TFontEditors::Instance().Count(), 0);
     EXPECT_TRUE(std::filesystem::exists(lfs));
 }
@@ -101,17 +136,23 @@ TEST(StartUp, LaterTicksFollowTheClipboardPictureState)
 {
     TfmMain main;
     main.TimerTimer();
+    TfmFontEditor* editor = TFontEditors::Instance().Items(0);
+    ASSERT_NE(editor, nullptr);
     QApplication::clipboard()->clear();
     main.TimerTimer();
     EXPECT_FALSE(main.ClipboardHadPicture());
+    EXPECT_FALSE(editor->Action("cm_WinEditPaste")->isEnabled());
+    // One tick after a picture arrives the editors can paste it; one tick after it goes, not.
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
     QApplication::clipboard()->setImage(image);
     main.TimerTimer();
     EXPECT_TRUE(main.ClipboardHadPicture());
+    EXPECT_TRUE(editor->Action("cm_WinEditPaste")->isEnabled());
     QApplication::clipboard()->clear();
     main.TimerTimer();
     EXPECT_FALSE(main.ClipboardHadPicture());
+    EXPECT_FALSE(editor->Action("cm_WinEditPaste")->isEnabled());
     CloseEveryEditor();
 }
 
@@ -154,13 +195,6 @@ TEST(About, ShowsDesignTextsUntilTheFirstTick)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    test::TempDir config;
-    g_config = &config;
-    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Glyphsmith");
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return gs::test::RunGuiTests(argc, argv, "offscreen",
+                                 [](const std::filesystem::path& config) { g_config = config; });
 }

@@ -66,5 +66,5 @@ void AutomationTest::Click(QWidget* modal, QMessageBox::StandardButton button)
 int main(int argc, char** argv)
 {
     gs::test::EnsurePrivateBus(argc, argv);
-    return gs::test::RunGuiTests(argc, argv, [] { gs::gui::InstallLyricSupport(); });
+    return gs::test::RunGuiTests(argc, argv, "offscreen", nullptr, [] { gs::gui::InstallLyricSupport(); });
 }

@@ -27,9 +27,7 @@ class EditorTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-            e->CloseWithMode(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseEveryEditor();
     }
 
     TfmFontEditor* NewEditor(std::unique_ptr<TMachineFont> font = nullptr)
@@ -54,15 +52,7 @@ protected:
     }
 
     // Answers the next file dialog with path.
-    static void AnswerFileDialog(const std::filesystem::path& path)
-    {
-        test::WhenModal([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(path.string()));
-            static_cast<QDialog*>(dialog)->accept();
-        });
-    }
+    static void AnswerFileDialog(const std::filesystem::path& path) { test::AnswerFileDialog(path); }
 
     test::TempDir dir_;
 };
@@ -503,14 +493,4 @@ TEST_F(EditorTest, WindowMenuListsTenEditorsAndMore)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    gs::test::TempDir config;
-    qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Glyphsmith");
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return gs::test::RunGuiTests(argc, argv); }

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 
 #include "GridTestSupport.h"
+#include "app/UiFonts.h"
 #include "editor/CharKeyNames.h"
 
 using namespace gs;
@@ -66,8 +67,7 @@ TEST(CharKeyNames, SharedLabelFontIsEightPointSans)
     EXPECT_EQ(font.pointSize(), 8);
     EXPECT_FALSE(font.bold());
     EXPECT_FALSE(font.italic());
-    if (QFontDatabase::hasFamily("Arial")) {
-        EXPECT_EQ(font.family(), "Arial");
-    }
+    // Arial, or the metric-compatible font installed in its place.
+    EXPECT_EQ(font.family(), gui::InstalledFamily("Arial"));
     EXPECT_EQ(&font, &SharedLabelFont()); // one program-wide object
 }

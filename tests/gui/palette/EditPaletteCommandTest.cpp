@@ -3,6 +3,7 @@
 // characters keep their pictures.
 #include "PaletteTestSupport.h"
 #include "core/fonts/FontBuilder.h"
+#include "editor/ColorNoBox.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"

@@ -8,8 +8,4 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig\n";
 }
 
-int main(int argc, char** argv)
-{
-    gs::test::TempDir config;
-    return gs::test::RunGuiTests(argc, argv, config.path());
-}
+int main(int argc, char** argv) { return gs::test::RunGuiTests(argc, argv); }

@@ -1,0 +1,279 @@
+// The editor's file commands: open, save, save as, the close decision, and closing many editors.
+#include "editor/FontEditor.h"
+
+#include "app/WaitCursor.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
+#include "editor/SaveFontAsDialog.h"
+#include "fonts/MachineFont.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <utility>
+
+namespace gs::gui {
+
+TfmFontEditor* TFontEditors::OpenInfinit(TfmFontEditor* editor, const QString& fileName, bool visible)
+{
+    auto font = std::make_unique<TMachineFont>();
+    if (!fileName.isEmpty()) {
+        TWaitCursor wait;
+        TFileStream stream(fileName.toStdString(), FileMode::OpenRead);
+        font->LoadFromStream(stream);
+    } else {
+        font->NewFont(1000);
+    }
+    if (!editor)
+        editor = CreateEditor(std::move(font));
+    else
+        editor->ReplaceFont(std::move(font));
+    editor->Modified = false;
+    editor->Saved = !fileName.isEmpty();
+    editor->SetFileFormat(ffInfinit);
+    editor->FileName = fileName;
+    struct Show {
+        TfmFontEditor* editor;
+        bool visible;
+        ~Show()
+        {
+            if (visible)
+                editor->show();
+        }
+    } show{editor, visible};
+    editor->UpdateCaption();
+    editor->Grid()->RebuildGrid();
+    return editor;
+}
+
+void TFontEditors::CloseAll()
+{
+    // An editor leaves the list as soon as it closes and is deleted only later, from the event
+    // loop: so the editor whose command runs this stays alive until the command is over.
+    while (TfmFontEditor* first = Items(0)) {
+        const int count = Count();
+        if (!first->close() || Count() == count)
+            break;
+    }
+}
+
+void TFontEditors::CloseAllUnmodified()
+{
+    const std::vector<QPointer<TfmFontEditor>> editors(editors_.begin(), editors_.end());
+    for (auto it = editors.rbegin(); it != editors.rend(); ++it)
+        if (*it && !(*it)->Modified)
+            (*it)->close();
+}
+
+int TfmFontEditor::AskSaveChanges()
+{
+    if (!Modified)
+        return QMessageBox::No;
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QStringLiteral("Save changes to %1?").arg(DisplayName()),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec();
+}
+
+bool TfmFontEditor::Save()
+{
+    struct Repaint {
+        TCharGrid* grid;
+        ~Repaint() { grid->RepaintAll(); }
+    } repaint{grid_};
+    if (!Saved)
+        return SaveAs(fileFormat_);
+    if (fileFormat_ == ffLyric) {
+        auto& ops = TFontEditors::Instance().LyricOps();
+        if (ADO_RecNo < 0 || !LyricRecordKnown)
+            return SaveAs(ffLyric);
+        if (!ops.SaveToTarget)
+            return TFontEditors::LyricNotAvailable(this);
+        try {
+            const bool ok = ops.SaveToTarget(*this);
+            LyricRecordKnown = ok;
+            return ok;
+        } catch (...) {
+            LyricRecordKnown = false;
+            throw;
+        }
+    }
+    return SaveAsInfinit(FileName);
+}
+
+bool TfmFontEditor::SaveAs(int format)
+{
+    if (format == ffLyric) {
+        auto& ops = TFontEditors::Instance().LyricOps();
+        if (!ops.SaveAs)
+            return TFontEditors::LyricNotAvailable(this);
+        const bool ok = ops.SaveAs(*this);
+        UpdateCaption();
+        grid_->RepaintAll();
+        return ok;
+    }
+    QString name = Saved ? FileName : QString();
+    const bool ok = SaveFontAsDialog(this, Font(), name);
+    if (ok) {
+        Modified = false;
+        Saved = true;
+        FileName = name;
+        SetFileFormat(ffInfinit);
+    }
+    UpdateCaption();
+    UpdateStatus();
+    return ok;
+}
+
+bool TfmFontEditor::SaveAsInfinit(const QString& fileName)
+{
+    SaveCopyAsInfinit(fileName);
+    Saved = true;
+    LyricRecordKnown = false;
+    Modified = false;
+    SetFileFormat(ffInfinit);
+    FileName = fileName;
+    UpdateCaption();
+    return true;
+}
+
+bool TfmFontEditor::SaveCopyAsInfinit(const QString& fileName)
+{
+    TWaitCursor wait;
+    if (!Font()->SaveToFile(fileName.toStdString()))
+        throw Exception("The font is empty; nothing was saved.");
+    return true;
+}
+
+void TfmFontEditor::CloseWithMode(int mode)
+{
+    CloseMode = mode;
+    // The caller (automation) reports a failed save itself: the close decision hands it over.
+    raiseCloseErrors_ = true;
+    closeError_ = nullptr;
+    close();
+    raiseCloseErrors_ = false;
+    if (closeError_)
+        std::rethrow_exception(std::exchange(closeError_, nullptr));
+}
+
+bool TfmFontEditor::CloseQuery()
+{
+    bool answer = true;
+    try {
+        if (CloseMode == 1) {
+            if (Modified && Saved)
+                answer = Save();
+        } else if (CloseMode != 0 && Modified) {
+            const int reply = AskSaveChanges();
+            if (reply == QMessageBox::Cancel)
+                answer = false;
+            else if (reply == QMessageBox::Yes)
+                answer = Save();
+        }
+    } catch (const EAbort&) {
+        answer = false;
+    } catch (const std::exception& e) {
+        answer = false;
+        if (raiseCloseErrors_)
+            closeError_ = std::current_exception();
+        else
+            QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
+    }
+    CloseMode = -1;
+    return answer;
+}
+
+void TfmFontEditor::closeEvent(QCloseEvent* event)
+{
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (HideDepth < 0) {
+        hide();
+        event->ignore();
+        return;
+    }
+    // Leaves the list at once, so that loops over the editors see the close.
+    TFontEditors::Instance().Remove(this);
+    event->accept();
+}
+
+void TfmFontEditor::CloseFont()
+{
+    // An editor an automation client holds is hidden, not destroyed: the client goes on with it.
+    if (!HeldByAutomation(this)) {
+        close();
+        return;
+    }
+    QPointer<TfmFontEditor> self(this);
+    --HideDepth;
+    close();
+    if (self)
+        ++HideDepth;
+}
+
+void TfmFontEditor::OpenFont(bool ctrlHeld)
+{
+    if ((!Modified && !Saved) || ctrlHeld) {
+        if (fileFormat_ == ffLyric)
+            OpenLyricHere();
+        else
+            OpenInfinitHere();
+    } else if (fileFormat_ == ffLyric) {
+        OpenLyricCommand();
+    } else {
+        OpenInfinitCommand();
+    }
+}
+
+void TfmFontEditor::OpenInfinitCommand()
+{
+    TfmFontEditor* target = (!Modified && !Saved) ? this : nullptr;
+    QString name = FileName;
+    if (TFontEditors::Instance().ChooseInfinitFile(name))
+        TFontEditors::Instance().OpenInfinit(target, name, true);
+}
+
+void TfmFontEditor::OpenInfinitHere()
+{
+    const int reply = AskSaveChanges();
+    if (reply == QMessageBox::Cancel)
+        return;
+    if (reply == QMessageBox::Yes && !Save())
+        return;
+    QString name;
+    if (TFontEditors::Instance().ChooseInfinitFile(name))
+        TFontEditors::Instance().OpenInfinit(this, name, true);
+}
+
+void TfmFontEditor::OpenLyricCommand()
+{
+    auto& ops = TFontEditors::Instance().LyricOps();
+    if (!ops.ChooseAndOpen) {
+        TFontEditors::LyricNotAvailable(this);
+        return;
+    }
+    ops.ChooseAndOpen(*this, (!Modified && !Saved) ? this : nullptr);
+}
+
+void TfmFontEditor::OpenLyricHere()
+{
+    auto& ops = TFontEditors::Instance().LyricOps();
+    if (!ops.ChooseAndOpen) {
+        TFontEditors::LyricNotAvailable(this);
+        return;
+    }
+    const int reply = AskSaveChanges();
+    if (reply == QMessageBox::Cancel)
+        return;
+    if (reply == QMessageBox::Yes && !Save())
+        return;
+    ops.ChooseAndOpen(*this, this);
+}
+
+} // namespace gs::gui
