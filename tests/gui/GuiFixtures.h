@@ -127,13 +127,17 @@ inline void WhenModal(std::function<void(QWidget*)> answer)
 }
 
 // Answers the next file dialog with path, typed into its name field as a user would (selectFile
-// leaves a focused name field alone), or cancels it when path is empty. before runs first.
-inline void AnswerFileDialog(const std::filesystem::path& path, std::function<void()> before = nullptr)
+// leaves a focused name field alone), or cancels it when path is empty. inspect sees the dialog
+// first, whatever the answer; before runs just before a file is chosen.
+inline void AnswerFileDialog(const std::filesystem::path& path, std::function<void()> before = nullptr,
+                             std::function<void(QFileDialog&)> inspect = nullptr)
 {
-    WhenModal([path, before](QWidget* modal) {
+    WhenModal([path, before, inspect](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return;
+        if (inspect)
+            inspect(*dialog);
         if (path.empty()) {
             dialog->reject();
             return;

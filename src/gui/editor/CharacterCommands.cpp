@@ -195,7 +195,7 @@ TMergeResult MergeGraphics(TFontDocument& doc, const TMachineFont& from)
     return result;
 }
 
-bool SetFontNames(TFontDocument& doc, const TFontNames& names)
+bool SetFontNames(TFontDocument& doc, const TFontNames& names, bool setsModified)
 {
     const TMachineFont& font = *doc.Font();
     if (font.FileHeaderName() == names.FileHeader && font.FontHeaderName() == names.FontHeader &&
@@ -209,7 +209,7 @@ bool SetFontNames(TFontDocument& doc, const TFontNames& names)
         if (f.EffectName() != names.Effect)
             f.SetEffectName(names.Effect);
         return true;
-    });
+    }, setsModified);
 }
 
 } // namespace gs::gui

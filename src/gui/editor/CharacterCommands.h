@@ -71,7 +71,8 @@ struct TFontNames {
     std::string FontHeader;
     std::string Effect;
 };
-// Stores each name that differs from the font's.
-bool SetFontNames(TFontDocument& doc, const TFontNames& names);
+// Stores each name that differs from the font's (an automation client's rename leaves Modified
+// as it was).
+bool SetFontNames(TFontDocument& doc, const TFontNames& names, bool setsModified = true);
 
 } // namespace gs::gui

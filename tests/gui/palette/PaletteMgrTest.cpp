@@ -345,21 +345,16 @@ TEST_F(PaletteMgrTest, PaletteFilesLoadAndSaveAndABadFileLeavesTheWorkingSet)
     test::TempDir dir;
     const QString good = QString::fromStdString((dir / "good").string()); // the dialog adds ".ipf"
     mgr_->Working().SetSubColor(6, 29, Rgb(11, 22, 33));
-    test::WhenModalOf<QFileDialog>([good](QFileDialog* d) {
-        d->selectFile(good);
-        static_cast<QDialog*>(d)->accept();
-    });
+    test::AnswerFileDialog(good.toStdString());
     B("bnSave")->click();
     ASSERT_TRUE(std::filesystem::exists((dir / "good.ipf")));
     EXPECT_EQ(std::filesystem::file_size(dir / "good.ipf"), 1079u);
 
     B("bnLoadDefault")->click();
     const QString folder = QString::fromStdString(dir.path().string());
-    test::WhenModalOf<QFileDialog>([folder](QFileDialog* d) {
+    test::AnswerFileDialog(dir / "good.ipf", nullptr, [folder](QFileDialog& d) {
         // The save's folder is where the open dialog starts.
-        EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
-        d->selectFile(folder + "/good.ipf");
-        static_cast<QDialog*>(d)->accept();
+        EXPECT_EQ(QFileInfo(d.directory().absolutePath()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     });
     B("bnLoad")->click();
     EXPECT_EQ(mgr_->Working().GetSubColor(6, 29), Rgb(11, 22, 33));
@@ -381,10 +376,7 @@ TEST_F(PaletteMgrTest, PaletteFilesLoadAndSaveAndABadFileLeavesTheWorkingSet)
         p.Assign(mgr_->Working());
         return p;
     }();
-    test::WhenModalOf<QFileDialog>([folder](QFileDialog* d) {
-        d->selectFile(folder + "/short.ipf");
-        static_cast<QDialog*>(d)->accept();
-    });
+    test::AnswerFileDialog(dir / "short.ipf");
     QString message;
     test::WhenModalOf<QMessageBox>([&message](QMessageBox* box) {
         message = box->text();

@@ -82,18 +82,10 @@ protected:
 
     static void AnswerFileDialog(const std::filesystem::path& path, QString* startFolder = nullptr)
     {
-        test::WhenModal([path, startFolder](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), "Open a Chyron Keyboard Map File");
+        test::AnswerFileDialog(path, nullptr, [startFolder](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Open a Chyron Keyboard Map File");
             if (startFolder)
-                *startFolder = dialog->directory().absolutePath();
-            if (path.empty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(QString::fromStdString(path.string()));
-            static_cast<QDialog*>(dialog)->accept();
+                *startFolder = dialog.directory().absolutePath();
         });
     }
 
