@@ -15,6 +15,10 @@
 #include "lyric/LyricSettings.h"
 #include "palette/ColorDrag.h"
 #include "palette/EditPalette.h"
+#include "pictures/DragFolder.h"
+#include "pictures/LogoClipViewer.h"
+#include "pictures/LogoViewer.h"
+#include "pictures/PictureDrag.h"
 #include "pictures/PictureTransfer.h"
 
 #include <QApplication>
@@ -89,6 +93,7 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
     InstallLyricSupport();
     InstallPaletteSupport();
     SetDragActiveTest(QStringLiteral("color"), &ColorDragActive);
+    SetDragActiveTest(QStringLiteral("picture"), &PictureDragActive);
     SetLastEditorClosedHandler([this] { LastEditorClosed(); });
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, &TfmMain::TimerTimer);
@@ -219,6 +224,9 @@ int RunGlyphsmith(int argc, char** argv)
     const int status = app.exec();
     SetBrowserClosedHandler({});
     DestroyFontBrowser();
+    DestroyLogoViewer();
+    DestroyLogoClipViewer();
+    RemoveDragFolder();
     // Editors still open at the end go with the application, before the service that reports
     // their end.
     for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))

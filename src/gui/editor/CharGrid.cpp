@@ -12,16 +12,22 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <exception>
 
 #include "editor/CharKeyNames.h"
 #include "fonts/MachineFont.h"
 #include "pictures/Bitmaps.h"
+#include "pictures/GridNavigation.h"
 #include "pictures/Markers.h"
+#include "pictures/PaintEdges.h"
 
 namespace gs {
+
+using gui::FocusRect;
+using gui::FrameRect;
+using gui::RaisedEdge;
+using gui::SunkenEdge;
 
 // ---------------------------------------------------------------------------------------------
 // The canvas: one widget for all cells, scrolled by the grid. It only forwards its events.
@@ -87,9 +93,8 @@ protected:
             event->ignore();
             return;
         }
+        // The handler moved the cursor and the selection to where the drop would go.
         grid_->setFocus(Qt::OtherFocusReason);
-        grid_->GoToChar(code);
-        grid_->ScrollCharIntoView(code);
         event->setDropAction(action);
         event->accept();
     }
@@ -122,51 +127,6 @@ constexpr int kPageDistance = 3 * kCellHeight; // Page Up/Down jump three rows o
 bool ValidCode(int code) { return code >= 0 && code < kGridCodes; }
 
 QRect Inset(int n) { return QRect(n, n, kCellWidth - 2 * n, kCellHeight - 2 * n); }
-
-// A one-pixel outline exactly on the rectangle's border pixels.
-void FrameRect(QPainter& p, const QRect& r, const QColor& c)
-{
-    p.fillRect(r.left(), r.top(), r.width(), 1, c);
-    p.fillRect(r.left(), r.bottom(), r.width(), 1, c);
-    p.fillRect(r.left(), r.top(), 1, r.height(), c);
-    p.fillRect(r.right(), r.top(), 1, r.height(), c);
-}
-
-// Top and left lines in one colour, bottom and right lines in the other.
-void Frame3D(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
-{
-    p.fillRect(r.left(), r.top(), r.width() - 1, 1, topLeft);
-    p.fillRect(r.left(), r.top(), 1, r.height() - 1, topLeft);
-    p.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
-    p.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
-}
-
-// The standard two-pixel three-dimensional edges.
-void SunkenEdge(QPainter& p, const QRect& r, const QPalette& pal)
-{
-    Frame3D(p, r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
-    Frame3D(p, r.adjusted(1, 1, -1, -1), pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
-}
-
-void RaisedEdge(QPainter& p, const QRect& r, const QPalette& pal)
-{
-    Frame3D(p, r, pal.color(QPalette::Midlight), pal.color(QPalette::Shadow));
-    Frame3D(p, r.adjusted(1, 1, -1, -1), pal.color(QPalette::Light), pal.color(QPalette::Dark));
-}
-
-// A dotted rectangle, every other pixel, like the platform's keyboard focus rectangle.
-void FocusRect(QPainter& p, const QRect& r, const QColor& c)
-{
-    int i = 0;
-    auto dot = [&](int x, int y) {
-        if ((i++ & 1) == 0)
-            p.fillRect(x, y, 1, 1, c);
-    };
-    for (int x = r.left(); x < r.right(); ++x) dot(x, r.top());
-    for (int y = r.top(); y < r.bottom(); ++y) dot(r.right(), y);
-    for (int x = r.right(); x > r.left(); --x) dot(x, r.bottom());
-    for (int y = r.bottom(); y > r.top(); --y) dot(r.left(), y);
-}
 
 QColor CursorFill(const QPalette& pal)
 {
@@ -723,37 +683,18 @@ void TCharGrid::contextMenuEvent(QContextMenuEvent* event)
 
 int TCharGrid::NavigationTarget(int slot) const
 {
-    const int cur = currentChar_;
-    if (!ValidCode(cur))
-        return -1;
+    gui::TGridMove move;
     switch (slot) {
-    case ksLeft: return cur > 0 ? cur - 1 : -1;
-    case ksRight: return cur < kGridCodes - 1 ? cur + 1 : -1;
-    default: break;
+    case ksLeft: move = gui::TGridMove::Left; break;
+    case ksRight: move = gui::TGridMove::Right; break;
+    case ksUp: move = gui::TGridMove::Up; break;
+    case ksDown: move = gui::TGridMove::Down; break;
+    case ksPageUp: move = gui::TGridMove::PageUp; break;
+    case ksPageDown: move = gui::TGridMove::PageDown; break;
+    default: return -1;
     }
-    const QRect here = ContentCellRect(cur);
-    const bool upward = slot == ksUp || slot == ksPageUp;
-    int best = -1;
-    long bestPrimary = LONG_MAX, bestLeft = LONG_MAX;
-    for (int j = 0; j < kGridCodes; ++j) {
-        const QRect r = ContentCellRect(j);
-        if (upward ? r.top() >= here.top() : r.top() <= here.top())
-            continue;
-        long primary;
-        switch (slot) {
-        case ksUp: primary = here.top() - r.top(); break;        // the row just above
-        case ksDown: primary = r.top() - here.top(); break;      // the row just below
-        case ksPageUp: primary = std::labs(long(r.top()) - (here.top() - kPageDistance)); break;
-        default: primary = std::labs(long(r.top()) - (here.top() + kPageDistance)); break;
-        }
-        const long left = std::labs(long(r.left()) - here.left());
-        if (primary < bestPrimary || (primary == bestPrimary && left < bestLeft)) {
-            best = j;
-            bestPrimary = primary;
-            bestLeft = left;
-        }
-    }
-    return best;
+    return gui::GridNavigationTarget(kGridCodes, [this](int code) { return ContentCellRect(code); }, currentChar_,
+                                     move, kPageDistance);
 }
 
 void TCharGrid::Navigate(int slot)

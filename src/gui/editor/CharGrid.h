@@ -62,7 +62,8 @@ public:
     // Whether the logo clipboard has a current picture (gates Ctrl+V).
     using LogoClipboardTest = std::function<bool()>;
     // Drag and drop onto a cell: the over-handler answers the drop action for the cell's code
-    // (Qt::IgnoreAction refuses); the drop handler does the work.
+    // (Qt::IgnoreAction refuses) and moves the cursor and the selection to where the drop would
+    // go; the drop handler does the work. An accepted drag takes the keyboard focus.
     using DragOverHandler = std::function<Qt::DropAction(QDropEvent* event, int code)>;
     using DropHandler = std::function<void(QDropEvent* event, int code)>;
 

@@ -11,6 +11,7 @@
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
 #include "lyric/LyricSettings.h"
+#include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
 
 #include <QAction>
@@ -80,6 +81,7 @@ TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(n
     connect(grid_, &TCharGrid::editorKeyPressed, this, [this](TCharGrid::EditorKey key) {
         RunCommand([this, key] { EditorKey(key); });
     });
+    WireDrags();
 
     BuildActions();
     BuildLetterMenu();
@@ -374,8 +376,10 @@ void TfmFontEditor::showEvent(QShowEvent* event)
 void TfmFontEditor::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         grid_->setFocus();
+        EnableLogoClipViewer();
+    }
 }
 
 bool TfmFontEditor::event(QEvent* event)

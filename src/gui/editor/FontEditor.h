@@ -21,6 +21,7 @@
 
 class QAction;
 class QActionGroup;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -164,6 +165,17 @@ public:
     void CloseFont();
     void ShowEditorChooser();
 
+    // ---- drags and the picture viewer (EditorDrags.cpp) ----
+    // Starts a picture drag of the character (the grid asks once the mouse moved far enough).
+    void StartCharDrag(int code);
+    // A drag over a cell: moves the cursor and the selection to where a drop would go and answers
+    // the action it would take (Qt::IgnoreAction refuses).
+    Qt::DropAction CellDragOver(QDropEvent* event, int code);
+    // A drop on a cell: every picture it brings, or none, becomes a character, as one edit.
+    void CellDrop(QDropEvent* event, int code);
+    // The picture viewer on the current character, stepping through the characters with data.
+    void ShowCharPicture();
+
     // True between the first show and destruction.
     bool HasPaintedGrid() const { return gridPainted_; }
 
@@ -195,6 +207,8 @@ private:
     void KeepOnly(const QString& name, const std::function<bool(int)>& keep);
     bool CodeFlagged(int scope, int code) const;
     int FirstFlagged(int scope) const;
+    void WireDrags();
+    void ReportLater(const QString& message, bool warning);
 
     TFontDocument* doc_ = nullptr;
     TCharGrid* grid_ = nullptr;
@@ -217,6 +231,7 @@ private:
     QLabel* colorLabel_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     QTimer idleTimer_;
+    TCodeFlags dragEntrySelection_{}; // the selection when the drag in progress entered the grid
 };
 
 // Shortens a path for the status bar: 61 or more characters show as "..." and the last 57.

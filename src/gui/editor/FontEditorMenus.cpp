@@ -12,6 +12,7 @@
 #include "fonts/MachineFont.h"
 #include "lyric/LyricEditorOps.h"
 #include "palette/EditPalette.h"
+#include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
 #include "pictures/PictureTransfer.h"
 #include "print/Printing.h"
@@ -33,9 +34,7 @@ namespace {
 // in the menus, disabled.
 const QStringList& UnavailableCommands()
 {
-    static const QStringList names = {
-        "cm_ShowClipboard",
-    };
+    static const QStringList names = {};
     return names;
 }
 
@@ -105,7 +104,8 @@ void TfmFontEditor::BuildActions()
         ->setShortcut(QKeySequence("Alt+Del"));
     MakeAction("cm_SetAsSampleChar", "Set As Sample Character", "Set As Sample Character", {},
                [this] { SetAsSampleChar(); });
-    MakeAction("cm_ShowClipboard", "View Logo Clipboard", "View Logo Clipboard", EditorIcon("clipboard"), {});
+    MakeAction("cm_ShowClipboard", "View Logo Clipboard", "View Logo Clipboard", EditorIcon("clipboard"),
+               [] { ShowLogoClipViewer(); });
     MakeAction("cm_ShowBrowser", "View Custom Font Browser", "Show iNFiNiT! Machine Font Browser",
                EditorIcon("browse"), [] { ShowFontBrowser(); });
     MakeAction("cm_MergeGraphics", "Machine Font in Local Drive...", "Merge Graphics from a Machine Font", {},

@@ -1,11 +1,11 @@
 #include "palette/ColorDrag.h"
 
 #include "palette/PaletteColors.h"
+#include "pictures/DragCursors.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <memory>
 
@@ -25,24 +25,7 @@ TDragState& State()
     return state;
 }
 
-constexpr int kCursorSize = 48;
-constexpr int kTip = kCursorSize / 2; // the cursor's hot spot is the picture's centre
-
-void DrawArrow(QPainter& p)
-{
-    QPainterPath arrow;
-    arrow.moveTo(kTip, kTip);
-    arrow.lineTo(kTip, kTip + 16);
-    arrow.lineTo(kTip + 4, kTip + 12);
-    arrow.lineTo(kTip + 7, kTip + 18);
-    arrow.lineTo(kTip + 9, kTip + 17);
-    arrow.lineTo(kTip + 6, kTip + 11);
-    arrow.lineTo(kTip + 11, kTip + 11);
-    arrow.closeSubpath();
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::white);
-    p.drawPath(arrow);
-}
+constexpr int kTip = kDragCursorTip;
 
 } // namespace
 
@@ -97,25 +80,18 @@ void SetColorDragRunner(TColorDragRunner runner) { State().runner = std::move(ru
 
 QPixmap ColorDragCursor(bool accept, uint32_t color)
 {
-    QPixmap pixmap(kCursorSize, kCursorSize);
+    QPixmap pixmap(kDragCursorSize, kDragCursorSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing, !accept);
-    DrawArrow(p);
+    DrawDragArrow(p);
     if (accept) {
         const QRect swatch(kTip + 9, kTip + 9, 13, 13);
         p.fillRect(swatch.adjusted(-1, -1, 1, 1), Qt::white);
         p.fillRect(swatch, Qt::black);
         p.fillRect(swatch.adjusted(1, 1, -1, -1), ToQColor(color));
     } else {
-        const QRectF sign(kTip + 8.5, kTip + 8.5, 13, 13);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::white, 4));
-        p.drawEllipse(sign);
-        p.drawLine(sign.topLeft() + QPointF(2, 2), sign.bottomRight() - QPointF(2, 2));
-        p.setPen(QPen(QColor(200, 0, 0), 2));
-        p.drawEllipse(sign);
-        p.drawLine(sign.topLeft() + QPointF(2, 2), sign.bottomRight() - QPointF(2, 2));
+        DrawRejectSign(p);
     }
     return pixmap;
 }

@@ -13,4 +13,17 @@ QImage BitmapImage(const Bitmap24& bitmap)
         .copy();
 }
 
+QImage BitmapImage(const Bitmap8& bitmap)
+{
+    if (bitmap.IsEmpty())
+        return {};
+    QImage image(bitmap.Data().data(), bitmap.Width(), bitmap.Height(), qsizetype(bitmap.Stride()),
+                 QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (const TPaletteEntry& e : bitmap.Palette)
+        colors << qRgb(e.Red, e.Green, e.Blue);
+    image.setColorTable(colors);
+    return image.copy();
+}
+
 } // namespace gs::gui

@@ -33,7 +33,9 @@ QString NamedPictureFile(const QMimeData* data)
     return path;
 }
 
-bool OffersImage(const QMimeData* data)
+} // namespace
+
+bool MimeOffersImage(const QMimeData* data)
 {
     if (data->hasImage())
         return true;
@@ -42,6 +44,8 @@ bool OffersImage(const QMimeData* data)
             return true;
     return false;
 }
+
+namespace {
 
 QImage ImageOf(const QMimeData* data)
 {
@@ -79,11 +83,13 @@ bool FromBlock(const QByteArray& bytes, TIncomingPicture& picture, QString& erro
     return true;
 }
 
-bool FromImage(const QMimeData* data, TIncomingPicture& picture, QString& error)
+} // namespace
+
+bool PictureFromImageData(const QMimeData* data, TIncomingPicture& picture, QString& error, const QString& unreadable)
 {
     const QImage image = ImageOf(data);
     if (image.isNull()) {
-        error = QStringLiteral("The picture on the clipboard cannot be read.");
+        error = unreadable;
         return false;
     }
     TLogoInfo info;
@@ -97,7 +103,7 @@ bool FromImage(const QMimeData* data, TIncomingPicture& picture, QString& error)
     return true;
 }
 
-bool FromFile(const QString& path, TIncomingPicture& picture, QString& error)
+bool LoadPictureFile(const QString& path, TIncomingPicture& picture, QString& error)
 {
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("The picture file %1 does not exist.").arg(path);
@@ -125,7 +131,26 @@ bool FromFile(const QString& path, TIncomingPicture& picture, QString& error)
     return true;
 }
 
-} // namespace
+QByteArray PngBytes(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool MimeOffersBlock(const QMimeData* data)
+{
+    return data && (data->hasFormat(QString::fromLatin1(kCueflyLogoMime)) ||
+                    data->hasFormat(QString::fromLatin1(kCueflyLogoFileMime)));
+}
+
+bool PictureFromBlock(const QMimeData* data, TIncomingPicture& picture, QString& error)
+{
+    const QString logo = QString::fromLatin1(kCueflyLogoMime), logoFile = QString::fromLatin1(kCueflyLogoFileMime);
+    return FromBlock(data->data(data->hasFormat(logo) ? logo : logoFile), picture, error);
+}
 
 std::unique_ptr<QMimeData> PictureMimeData(const TLogoInfo& info, const uint32_t* pixels,
                                            const std::string& description, const std::string& fileName)
@@ -142,11 +167,7 @@ std::unique_ptr<QMimeData> PictureMimeData(const TLogoInfo& info, const uint32_t
     // The image itself lets the platform offer every format it converts to; PNG, with its alpha,
     // is there in any case.
     data->setImageData(image);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/png"), PngBytes(image));
     return data;
 }
 
@@ -156,14 +177,13 @@ bool PictureFromMimeData(const QMimeData* data, TIncomingPicture& picture, QStri
     error.clear();
     if (!data)
         return false;
-    const QString logo = QString::fromLatin1(kCueflyLogoMime), logoFile = QString::fromLatin1(kCueflyLogoFileMime);
-    if (data->hasFormat(logo) || data->hasFormat(logoFile))
-        return FromBlock(data->data(data->hasFormat(logo) ? logo : logoFile), picture, error);
-    if (OffersImage(data))
-        return FromImage(data, picture, error);
+    if (MimeOffersBlock(data))
+        return PictureFromBlock(data, picture, error);
+    if (MimeOffersImage(data))
+        return PictureFromImageData(data, picture, error, QStringLiteral("The picture on the clipboard cannot be read."));
     const QString file = NamedPictureFile(data);
     if (!file.isEmpty())
-        return FromFile(file, picture, error);
+        return LoadPictureFile(file, picture, error);
     return false;
 }
 
@@ -171,9 +191,7 @@ bool MimeHasPicture(const QMimeData* data)
 {
     if (!data)
         return false;
-    return data->hasFormat(QString::fromLatin1(kCueflyLogoMime)) ||
-           data->hasFormat(QString::fromLatin1(kCueflyLogoFileMime)) || OffersImage(data) ||
-           !NamedPictureFile(data).isEmpty();
+    return MimeOffersBlock(data) || MimeOffersImage(data) || !NamedPictureFile(data).isEmpty();
 }
 
 bool MimeHasPictureFile(const QMimeData* data)

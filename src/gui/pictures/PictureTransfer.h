@@ -14,6 +14,7 @@
 
 #include "pictures/LogoTypes.h"
 
+class QImage;
 class QMimeData;
 
 namespace gs::gui {
@@ -35,6 +36,18 @@ struct TIncomingPicture {
 // cannot give it (a damaged block, an unreadable image, a file that is missing or no picture);
 // false with an empty message when the data offers no picture at all.
 bool PictureFromMimeData(const QMimeData* data, TIncomingPicture& picture, QString& error);
+
+// The parts of the above, for drops, which read the same data in an order of their own:
+// the cuefly block the data carries, the picture in its image data (unreadable: that message),
+// and a picture file with its alpha file (the file's name becomes the description).
+bool MimeOffersBlock(const QMimeData* data);
+bool MimeOffersImage(const QMimeData* data);
+bool PictureFromBlock(const QMimeData* data, TIncomingPicture& picture, QString& error);
+bool PictureFromImageData(const QMimeData* data, TIncomingPicture& picture, QString& error,
+                          const QString& unreadable);
+bool LoadPictureFile(const QString& path, TIncomingPicture& picture, QString& error);
+// The image as PNG bytes (with its alpha).
+QByteArray PngBytes(const QImage& image);
 
 // Whether the data offers a picture, and whether it also names the picture's file (what Paste
 // Link takes). Cheap: nothing is decoded and no file is read.

@@ -481,7 +481,12 @@ TEST(CharGridDrop, HandlersDecidePerCell)
     TCharGrid& g = *h.grid;
     std::vector<int> dropped;
     g.SetDragHandlers(
-        [](QDropEvent*, int code) { return code == 65 ? Qt::IgnoreAction : Qt::CopyAction; },
+        [&g](QDropEvent*, int code) {
+            if (code == 65)
+                return Qt::IgnoreAction;
+            g.GoToChar(code);
+            return Qt::CopyAction;
+        },
         [&](QDropEvent*, int code) { dropped.push_back(code); });
     EXPECT_TRUE(h.Canvas()->acceptDrops());
     QMimeData mime;
@@ -492,7 +497,8 @@ TEST(CharGridDrop, HandlersDecidePerCell)
     QApplication::sendEvent(h.Canvas(), &over);
     EXPECT_TRUE(over.isAccepted());
     EXPECT_EQ(over.dropAction(), Qt::CopyAction);
-    EXPECT_EQ(g.CurrentChar(), 30); // hovering a cell goes to it
+    EXPECT_EQ(g.CurrentChar(), 30); // the handler went to the cell
+    EXPECT_TRUE(g.hasFocus() || !g.isVisible());
     EXPECT_EQ(h.SelectedCodes(), Codes{30});
 
     QDragMoveEvent refused(h.CellCentre(65), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
