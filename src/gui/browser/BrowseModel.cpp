@@ -53,6 +53,14 @@ QVariant TBrowseModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
+Qt::ItemFlags TBrowseModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid())
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
 TBrowseData* TBrowseModel::Entry(int row) const
 {
     return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].get() : nullptr;

@@ -29,6 +29,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Rows can be dragged out (as the files they show).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     TBrowseData* Entry(int row) const;
     int RowOf(const QString& fileName) const;

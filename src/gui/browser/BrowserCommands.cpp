@@ -131,6 +131,17 @@ TFileOpResult MoveFiles(const QStringList& files, const QString& folder,
     return result;
 }
 
+TFileOpResult LinkFiles(const QStringList& files, const QString& folder)
+{
+    TFileOpResult result;
+    for (const QString& source : files) {
+        const QString target = FreeCopyName(folder, QFileInfo(source).fileName());
+        const bool ok = QFile::link(QFileInfo(source).absoluteFilePath(), target);
+        result.Note(source, ok, ok ? QString() : QStringLiteral("Cannot link \"%1\" in \"%2\".").arg(source, folder));
+    }
+    return result;
+}
+
 TFileOpResult TrashFiles(const QStringList& files)
 {
     TFileOpResult result;

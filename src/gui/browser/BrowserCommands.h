@@ -33,6 +33,8 @@ TFileOpResult CopyFiles(const QStringList& files, const QString& folder);
 // replaces it atomically). A file moved onto itself is skipped.
 TFileOpResult MoveFiles(const QStringList& files, const QString& folder,
                         const std::function<TCollision(const QString& target)>& ask);
+// Puts a symbolic link to each file into folder, renaming on a name collision.
+TFileOpResult LinkFiles(const QStringList& files, const QString& folder);
 // Moves each file to the desktop's trash.
 TFileOpResult TrashFiles(const QStringList& files);
 // Renames file within its folder. The new name must be a plain file name that is not taken;

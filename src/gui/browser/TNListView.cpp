@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -62,8 +61,10 @@ TTNListView::TTNListView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
-    setDragEnabled(false);
-    setAcceptDrops(false);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
@@ -85,6 +86,8 @@ TTNListView::TTNListView(QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, reorder);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, reorder);
     connect(monitor_.get(), &TFolderMonitor::OnChange, this, &TTNListView::MonitorChanged);
+    dragTimer_.setInterval(25);
+    connect(&dragTimer_, &QTimer::timeout, this, [this] { DragTick(dragPos_); });
     setVisible(false);
 }
 
@@ -504,22 +507,5 @@ void TTNListView::resizeEvent(QResizeEvent* event)
     orderDirty_ = true;
     QTreeView::resizeEvent(event);
 }
-
-// ---- drags (seam) ----
-
-void TTNListView::startDrag(Qt::DropActions)
-{
-    // To be completed: drag the selected fonts out as files with the program's drag objects.
-}
-
-void TTNListView::dragEnterEvent(QDragEnterEvent* event)
-{
-    // To be completed: accept files and pictures dropped onto the shown folder.
-    event->ignore();
-}
-
-void TTNListView::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
-
-void TTNListView::dropEvent(QDropEvent* event) { event->ignore(); }
 
 } // namespace gs::gui

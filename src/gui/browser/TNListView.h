@@ -10,6 +10,7 @@
 #include "browser/BrowseData.h"
 #include "browser/BrowseModel.h"
 
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
@@ -74,16 +75,40 @@ public:
     // The bound folder vanished or cannot be read.
     std::function<void(const QString& folder)> OnError;
 
+    // ---- drags in and out of the list (TNListDrags.cpp) ----
+    // The selected fonts drag out as files (text/uri-list). Files dropped on the list go into the
+    // shown folder: copied, moved or linked by the preferred effect (PreferredDropEffect); the
+    // list's own files dropped back on it are only copied, and only with Ctrl. Near its edges a
+    // drag scrolls the list; hovering a while brings its window forward.
+    bool OleAutoDragFiles = true;
+    bool OleAutoDropFiles = true;
+    // At most one scroll step per OleScrollInterval ms; when off, every look at the pointer in a
+    // zone scrolls.
+    bool OleAutoScroll = true;
+    int OleScrollBorderWidth = 11;  // the scroll zones along the edges (below 1 counts as 32)
+    int OleScrollBorderHeight = 11;
+    int OleScrollInterval = 50;
+    int OleBringToFrontDelay = 1000; // ms of hovering before the window comes forward; negative: never
+    Qt::DropAction DefaultDropEffect = Qt::CopyAction;
+    // Asked before the window comes forward; true when it took care of it.
+    std::function<bool(QWidget* window)> OnBringToFront;
+    // Runs the drag of the selected files instead of QDrag::exec (tests); the action taken.
+    std::function<Qt::DropAction(QDrag& drag)> DragRunner;
+    // The clock of the drag timings, in ms (tests set their own).
+    std::function<qint64()> Now;
+    bool DraggingOut() const { return draggingOut_; }
+    // Scroll directions of a point of the viewport: -1, 0 or 1 across and down.
+    QPoint ScrollDirection(const QPoint& viewportPos) const;
+    // One look at the pointer during a drag over the list: brings the window forward when it is
+    // time and scrolls one step when the pointer is in a zone and it is time. True when it scrolled.
+    bool DragTick(const QPoint& viewportPos);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
-
-    // ---- drags in and out of the list ----
-    // The seam for dragging the selected fonts out as files and dropping files onto the list; to
-    // be completed with the program's picture drag objects. Until then the list starts no drag
-    // and refuses every drop.
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -96,6 +121,9 @@ private:
     void ScheduleStep();
     void MonitorChanged();
     std::unique_ptr<TBrowseData> NewEntry(const QString& path) const;
+    qint64 DragNow() const;
+    Qt::DropAction DropEffect(const QDropEvent* event) const;
+    void DropFiles(const QStringList& files, Qt::DropAction effect, QDropEvent* event);
 
     TBrowseModel* model_;
     QString folder_;
@@ -112,6 +140,19 @@ private:
     QElapsedTimer clock_;
     QTimer timer_;
     std::unique_ptr<TFolderMonitor> monitor_;
+    bool draggingOut_ = false;
+    bool bringPending_ = false;
+    qint64 enterTick_ = 0;
+    qint64 scrollTick_ = 0;
+    QPoint dragPos_;
+    QTimer dragTimer_; // looks at a pointer held still over the list
 };
+
+// The effect a drop takes when nothing else decides, among those offered, by the keys held:
+// Ctrl: copy, move, link; Shift: move, copy, link; both: link, move, copy; neither: by the
+// default effect (copy: copy, move, link; link: link, move, copy; else move, copy, link).
+// Qt::IgnoreAction when none of the three is offered.
+Qt::DropAction PreferredDropEffect(Qt::DropActions offered, Qt::KeyboardModifiers modifiers,
+                                   Qt::DropAction defaultEffect);
 
 } // namespace gs::gui

@@ -96,10 +96,10 @@ void TLogoClipCanvas::contextMenuEvent(QContextMenuEvent* event)
 
 void TLogoClipCanvas::dragEnterEvent(QDragEnterEvent* event)
 {
-    viewer_.DragOver(event);
+    viewer_.DragOver(event, event->position().toPoint());
 }
 
-void TLogoClipCanvas::dragMoveEvent(QDragMoveEvent* event) { viewer_.DragOver(event); }
+void TLogoClipCanvas::dragMoveEvent(QDragMoveEvent* event) { viewer_.DragOver(event, event->position().toPoint()); }
 
 void TLogoClipCanvas::dropEvent(QDropEvent* event) { viewer_.Drop(event); }
 
@@ -148,7 +148,7 @@ void TfmLogoClipViewer::TileMoved(const QPoint& canvasPos, Qt::KeyboardModifiers
 
 // ---- drags onto the viewer ----
 
-Qt::DropAction TfmLogoClipViewer::DragOver(QDragMoveEvent* event)
+Qt::DropAction TfmLogoClipViewer::DragOver(QDragMoveEvent* event, const QPoint& canvasPos)
 {
     const TLogoDragObject* drag = PictureDragOf(event->mimeData());
     // Only the program's own picture drags, and none that started here.
@@ -161,7 +161,7 @@ Qt::DropAction TfmLogoClipViewer::DragOver(QDragMoveEvent* event)
         activateWindow();
     }
     scroll_->setFocus(Qt::OtherFocusReason);
-    const int position = TileAt(event->position().toPoint());
+    const int position = TileAt(canvasPos);
     if (position >= 0)
         clipboard_.SetCurrentIndex(arranged_[size_t(position)]);
     AnswerPictureDrag(event, Qt::CopyAction, TPictureCursor::Accept);

@@ -16,6 +16,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -67,6 +70,9 @@ TfmLogoClipViewer::TfmLogoClipViewer(TLogoClipboard& clipboard)
     canvas_ = new TLogoClipCanvas(*this);
     scroll_->setWidget(canvas_);
     scroll_->installEventFilter(this);
+    // The scroll box beside and below the tiles takes drops and shows the menu too.
+    scroll_->viewport()->setAcceptDrops(true);
+    scroll_->viewport()->installEventFilter(this);
     setCentralWidget(scroll_);
 
     LoadSettings();
@@ -277,15 +283,17 @@ void TfmLogoClipViewer::BuildStatusBar()
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar"));
     setStatusBar(bar);
+    // 360 and 120 pixels; the file name gives way when the picture's facts need more room.
     const int widths[2] = {360, 120};
     for (int i = 0; i < 2; ++i) {
         panels_[i] = new QLabel(bar);
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panels_[i]->setMinimumWidth(widths[i]);
+        panels_[i]->setMinimumWidth(i == 0 ? 60 : widths[i]);
         panels_[i]->setFrameShape(QFrame::Panel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
-        bar->addPermanentWidget(panels_[i], i == 1 ? 1 : 0);
+        bar->addPermanentWidget(panels_[i], i == 0 ? 1 : 0);
     }
+    panels_[0]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 // ---- state ----
@@ -467,6 +475,27 @@ void TfmLogoClipViewer::changeEvent(QEvent* event)
 
 bool TfmLogoClipViewer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == scroll_->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            DragOver(drag, canvas_->mapFrom(scroll_->viewport(), drag->position().toPoint()));
+            return true;
+        }
+        case QEvent::Drop:
+            Drop(static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::MouseButtonPress:
+            scroll_->setFocus(Qt::MouseFocusReason);
+            return false;
+        case QEvent::ContextMenu:
+            PrepareItemMenu();
+            itemMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        default: break;
+        }
+    }
     if (watched == scroll_) {
         switch (event->type()) {
         case QEvent::FocusIn:

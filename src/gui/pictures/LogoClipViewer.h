@@ -92,11 +92,12 @@ public:
     // The viewer's keys (after the item menu's shortcuts); true when the key was one of them.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 
-    // ---- mouse and drags (the canvas hands its events here) ----
+    // ---- mouse and drags (the canvas and the empty rest of the scroll box hand their events
+    // here; positions are canvas coordinates) ----
     void TilePressed(int position, const QPoint& canvasPos, Qt::MouseButton button);
     void TileMoved(const QPoint& canvasPos, Qt::KeyboardModifiers modifiers);
     void TileReleased();
-    Qt::DropAction DragOver(QDragMoveEvent* event);
+    Qt::DropAction DragOver(QDragMoveEvent* event, const QPoint& canvasPos);
     void Drop(QDropEvent* event);
 
 protected:
