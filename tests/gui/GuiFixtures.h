@@ -10,6 +10,8 @@
 #include "pictures/LogoTypes.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMessageBox>
 #include <QString>
 #include <ostream>
@@ -191,6 +193,42 @@ inline std::unique_ptr<TLogo> MakePicture(int width, int height, uint32_t seed, 
     auto logo = std::make_unique<TLogo>();
     logo->ExchangeImage(info, pixels);
     return logo;
+}
+
+// Enter, move and drop at pos on target, as the drag machinery would send them, with the keys
+// held and the actions the source offers; the action the target took, or Qt::IgnoreAction when
+// it refused at any step (it then gets a leave). Without drop, the drag leaves after the move
+// and the move's answer comes back.
+inline Qt::DropAction DeliverDrag(const QMimeData* data, QWidget* target, const QPoint& pos,
+                                  Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                                  Qt::DropActions offered = Qt::CopyAction, bool drop = true)
+{
+    const Qt::DropAction proposed = (offered & Qt::CopyAction) ? Qt::CopyAction
+                                    : (offered & Qt::MoveAction) ? Qt::MoveAction
+                                                                 : Qt::LinkAction;
+    QDragEnterEvent enter(pos, offered, data, Qt::LeftButton, modifiers);
+    enter.ignore();
+    QApplication::sendEvent(target, &enter);
+    bool accepted = enter.isAccepted();
+    Qt::DropAction answer = Qt::IgnoreAction;
+    if (accepted) {
+        QDragMoveEvent move(pos, offered, data, Qt::LeftButton, modifiers);
+        move.setDropAction(proposed);
+        move.ignore();
+        QApplication::sendEvent(target, &move);
+        accepted = move.isAccepted();
+        answer = accepted ? move.dropAction() : Qt::IgnoreAction;
+    }
+    if (!accepted || !drop) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return answer;
+    }
+    QDropEvent dropEvent(QPointF(pos), offered, data, Qt::LeftButton, modifiers);
+    dropEvent.setDropAction(proposed);
+    dropEvent.ignore();
+    QApplication::sendEvent(target, &dropEvent);
+    return dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
 }
 
 // Answers the next message box with its default button and hands back its text.

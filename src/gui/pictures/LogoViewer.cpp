@@ -146,7 +146,9 @@ void TfmLogoViewer::SetBrowseCallbacks(MoveCallback move, CanMoveCallback canMov
 {
     move_ = std::move(move);
     canMove_ = std::move(canMove);
-    if (showPending_)
+    // A step while showing hands in new callbacks only: showing again later would reopen the
+    // viewer after the user closed it.
+    if (showPending_ || isVisible())
         return;
     showPending_ = true;
     QTimer::singleShot(0, this, [this] {

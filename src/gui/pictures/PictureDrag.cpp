@@ -55,8 +55,9 @@ Qt::DropAction Exec(QDrag* drag)
 {
     const QPointer<QDrag> guard(drag);
     TPictureDragState& state = State();
-    const Qt::DropAction action =
-        state.runner ? state.runner(*drag) : drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    // Never a move: the picture stays where it came from.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
+    const Qt::DropAction action = state.runner ? state.runner(*drag, offered) : drag->exec(offered, Qt::CopyAction);
     if (guard)
         guard->deleteLater();
     return action;

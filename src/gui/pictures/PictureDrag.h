@@ -106,8 +106,9 @@ Qt::DropAction RunPictureFileDrag(QWidget* source, const TLogoInfo& info, const 
 // action with the cursor the drag shows for a copy there.
 void AnswerPictureDrag(QDragMoveEvent* event, Qt::DropAction action, TPictureCursor copyCursor);
 
-// Runs drags instead of QDrag::exec (tests deliver the drag events themselves); null restores it.
-using TPictureDragRunner = std::function<Qt::DropAction(QDrag& drag)>;
+// Runs drags instead of QDrag::exec (tests deliver the drag events themselves), given the actions
+// the drag offers; null restores it.
+using TPictureDragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions offered)>;
 void SetPictureDragRunner(TPictureDragRunner runner);
 
 } // namespace gs::gui

@@ -41,31 +41,6 @@ void WhenModalOf(std::function<void(T*)> answer)
     timer->start();
 }
 
-// Enter, move and drop at pos on target, as the drag machinery would send them; the action the
-// target took, or Qt::IgnoreAction when it refused at any step (it then gets a leave).
-inline Qt::DropAction DeliverDrag(const QMimeData* data, QWidget* target, const QPoint& pos)
-{
-    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QApplication::sendEvent(target, &enter);
-    bool accepted = enter.isAccepted();
-    if (accepted) {
-        QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        move.ignore();
-        QApplication::sendEvent(target, &move);
-        accepted = move.isAccepted();
-    }
-    if (!accepted) {
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(target, &leave);
-        return Qt::IgnoreAction;
-    }
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
-}
-
 // Takes over the colour drags while it lives: records each, with what the program showed while
 // it was going on, and drops it on a target when one is set.
 struct TDragRecorder {
