@@ -116,6 +116,9 @@ QString ItemStatusRight(const TLogoClipRec& item)
     return text;
 }
 
+// The focus rectangle of the current tile, inset from its edge.
+constexpr int FocusInset(bool large) { return large ? 6 : 5; }
+
 QImage PaintTile(TLogoClipboard& clipboard, int index, const TTileLook& look)
 {
     const QSize size = TileSize(look.pictureSize);
@@ -158,7 +161,12 @@ QImage PaintTile(TLogoClipboard& clipboard, int index, const TTileLook& look)
         const QString text = QString::asprintf("%dx%d", item->Info.Width, item->Info.Height);
         const QFontMetrics fm(font);
         const int bottom = h - (look.current ? 4 : 2) - d;
-        p.drawText((w - fm.horizontalAdvance(text)) / 2, bottom - fm.descent(), text);
+        int baseline = bottom - fm.descent();
+        // The current tile's focus rectangle runs just above that bottom: the digits stand clear
+        // of it.
+        if (look.current)
+            baseline = std::min(baseline, h - 1 - FocusInset(large) - 2);
+        p.drawText((w - fm.horizontalAdvance(text)) / 2, baseline, text);
     }
     if (look.current) {
         const QColor mark(0, 230, 100);
@@ -173,7 +181,7 @@ QImage PaintTile(TLogoClipboard& clipboard, int index, const TTileLook& look)
     if (item && item->Info.MixModeDisabled)
         DrawLogoMarker(lmNoMix, p, size, true, look.current, -2, -2);
     if (look.current && look.focused) {
-        const int inset = large ? 6 : 5;
+        const int inset = FocusInset(large);
         FocusRect(p, whole.adjusted(inset, inset, -inset, -inset), look.palette.color(QPalette::WindowText));
     }
     if (item && !item->FileName.empty()) {
