@@ -75,9 +75,8 @@ void TTNListView::startDrag(Qt::DropActions)
         bool& flag;
         ~TEnd() { flag = false; }
     } end{draggingOut_};
-    const Qt::DropAction action = DragRunner ? DragRunner(*drag)
-                                             : drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
-                                                          Qt::CopyAction);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Qt::DropAction action = DragRunner ? DragRunner(*drag, offered) : drag->exec(offered, Qt::CopyAction);
     if (guard)
         guard->deleteLater();
     // Files moved elsewhere leave the list at once; the folder monitor would notice later.

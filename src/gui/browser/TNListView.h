@@ -92,8 +92,9 @@ public:
     Qt::DropAction DefaultDropEffect = Qt::CopyAction;
     // Asked before the window comes forward; true when it took care of it.
     std::function<bool(QWidget* window)> OnBringToFront;
-    // Runs the drag of the selected files instead of QDrag::exec (tests); the action taken.
-    std::function<Qt::DropAction(QDrag& drag)> DragRunner;
+    // Runs the drag of the selected files instead of QDrag::exec (tests), given the actions it
+    // offers; the action taken.
+    std::function<Qt::DropAction(QDrag& drag, Qt::DropActions offered)> DragRunner;
     // The clock of the drag timings, in ms (tests set their own).
     std::function<qint64()> Now;
     bool DraggingOut() const { return draggingOut_; }
