@@ -1,18 +1,18 @@
 #include "pictures/Resample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "base/Exceptions.h"
+#include "base/LargeBuffer.h"
 #include "pictures/LogoOps.h"
 #include "pictures/PixelKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 namespace gs {
@@ -121,21 +121,11 @@ PassTable MakePassTable(LogoResampleFilter filter, int srcCount, int dstCount)
     return t;
 }
 
-// A buffer for a large picture. Where the system offers it, it is backed by huge pages: a fresh
-// picture of hundreds of megabytes otherwise spends much of its time in page faults.
+// A buffer for a large picture, backed by huge pages where the system offers them.
 PixelBuffer AllocLargePixels(size_t count)
 {
     PixelBuffer p = AllocPixels(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t huge = uintptr_t(2) << 20;
-    const size_t bytes = count * 4;
-    if (bytes >= 4 * huge) {
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p.get()) + huge - 1) & ~(huge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(p.get()) + bytes) & ~(huge - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
-    }
-#endif
+    AdviseHugePages(p.get(), count * 4);
     return p;
 }
 
@@ -254,32 +244,96 @@ void VerticalRow(const uint32_t* const* rows, const int16_t* w, int n, const Div
     }
 }
 
-// Both passes. Each row of the intermediate picture (every source row resampled to the new width)
-// depends on its source row alone, so only the rows the current output row needs are kept, in a
-// ring as deep as the vertical pass's tap count: the same values as a whole intermediate picture,
-// in a buffer small enough to stay in the cache.
-void ResamplePasses(const uint32_t* src, int srcWidth, uint32_t* dst, int dstWidth, int dstHeight,
-                    const PassTable& columns, const PassTable& rows)
+// Both passes for the output rows [y0, y1). Each row of the intermediate picture (every source
+// row resampled to the new width) depends on its source row alone, so only the rows the current
+// output row needs are kept, in a ring as deep as the vertical pass's tap count: the same values as
+// a whole intermediate picture, in a buffer small enough to stay in the cache. Bands of output
+// rows are independent, which lets them run on threads of their own with the same results.
+struct BandRing {
+    std::vector<uint32_t> lines;
+    std::vector<int> held; // source row held by each ring slot
+    std::vector<const uint32_t*> pointers;
+
+    BandRing(int taps, int width)
+        : lines(size_t(taps) * size_t(width)), held(size_t(taps), -1), pointers(size_t(taps))
+    {
+    }
+};
+
+void ResampleBand(const uint32_t* src, int srcWidth, uint32_t* dst, int dstWidth, int y0, int y1,
+                  const PassTable& columns, const PassTable& rows, BandRing& ring)
 {
     const int n = rows.taps;
-    std::vector<uint32_t> ring(size_t(n) * size_t(dstWidth));
-    std::vector<int> held(size_t(n), -1); // source row held by each ring slot
-    std::vector<const uint32_t*> pointers(static_cast<size_t>(n));
-    for (int yd = 0; yd < dstHeight; ++yd) {
+    for (int yd = y0; yd < y1; ++yd) {
         const PassEntry& e = rows.entries[size_t(yd)];
         for (int k = 0; k < n; ++k) {
             const int r = e.first + k;
             const size_t slot = size_t(r % n);
-            uint32_t* line = &ring[slot * size_t(dstWidth)];
-            if (held[slot] != r) {
+            uint32_t* line = &ring.lines[slot * size_t(dstWidth)];
+            if (ring.held[slot] != r) {
                 HorizontalRow(src + size_t(r) * size_t(srcWidth), line, dstWidth, columns);
-                held[slot] = r;
+                ring.held[slot] = r;
             }
-            pointers[size_t(k)] = line;
+            ring.pointers[size_t(k)] = line;
         }
-        VerticalRow(pointers.data(), &rows.weights[size_t(yd) * size_t(n)], n, e.divisor,
+        VerticalRow(ring.pointers.data(), &rows.weights[size_t(yd) * size_t(n)], n, e.divisor,
                     dst + size_t(yd) * size_t(dstWidth), dstWidth);
     }
+}
+
+// --- Threads ---
+
+std::atomic<int> gThreads{0};
+std::atomic<int64_t> gMinBandWork{kResampleMinBandWork};
+
+int UsableThreads()
+{
+    const int wanted = gThreads.load(std::memory_order_relaxed);
+    if (wanted > 0)
+        return wanted;
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Bands for a job: one per thread, as long as each has at least the least work worth a thread
+// and at least one output row. The work is what the two passes multiply: the source rows the
+// horizontal pass reads, and the output pixels of the vertical pass, each times its taps.
+int BandCount(int srcHeight, int dstWidth, int dstHeight, const PassTable& columns, const PassTable& rows)
+{
+    const int64_t srcRows = std::min<int64_t>(srcHeight, int64_t(dstHeight) * rows.taps);
+    const int64_t work = srcRows * dstWidth * columns.taps + int64_t(dstHeight) * dstWidth * rows.taps;
+    const int64_t least = std::max<int64_t>(1, gMinBandWork.load(std::memory_order_relaxed));
+    const int64_t bands = std::min<int64_t>({int64_t(UsableThreads()), work / least, int64_t(dstHeight)});
+    return int(std::max<int64_t>(1, bands));
+}
+
+void ResamplePasses(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth, int dstHeight,
+                    const PassTable& columns, const PassTable& rows)
+{
+    const int bands = BandCount(srcHeight, dstWidth, dstHeight, columns, rows);
+    // Everything a band needs is allocated here, so a band itself cannot fail.
+    std::vector<BandRing> rings;
+    rings.reserve(size_t(bands));
+    for (int b = 0; b < bands; ++b)
+        rings.emplace_back(rows.taps, dstWidth);
+    const auto band = [&](int b) {
+        const int y0 = int(int64_t(dstHeight) * b / bands), y1 = int(int64_t(dstHeight) * (b + 1) / bands);
+        ResampleBand(src, srcWidth, dst, dstWidth, y0, y1, columns, rows, rings[size_t(b)]);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(bands));
+    int started = 1;
+    for (; started < bands; ++started) {
+        try {
+            threads.emplace_back(band, started);
+        } catch (...) {
+            break; // no more threads to be had: the calling thread does the rest
+        }
+    }
+    for (int b = started; b < bands; ++b)
+        band(b);
+    band(0);
+    for (std::thread& t : threads)
+        t.join();
 }
 
 } // namespace
@@ -382,6 +436,21 @@ std::vector<std::vector<TContributor>> ContributorLists(LogoResampleFilter filte
     return lists;
 }
 
+void SetResampleThreads(int threads, int64_t minBandWork)
+{
+    gThreads.store(std::max(threads, 0), std::memory_order_relaxed);
+    gMinBandWork.store(std::max<int64_t>(minBandWork, 1), std::memory_order_relaxed);
+}
+
+int ResampleBandCount(int srcWidth, int srcHeight, int dstWidth, int dstHeight, LogoResampleFilter filterH,
+                      LogoResampleFilter filterV)
+{
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
+        return 1;
+    return BandCount(srcHeight, dstWidth, dstHeight, MakePassTable(CheckedFilter(filterH), srcWidth, dstWidth),
+                     MakePassTable(CheckedFilter(filterV), srcHeight, dstHeight));
+}
+
 void NearestColumns(int32_t* deltas, int srcCount, int dstCount)
 {
     if (srcCount <= 0 || dstCount <= 0)
@@ -465,7 +534,7 @@ bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, i
     const PassTable columns = MakePassTable(filterH, sw, newWidth);
     const PassTable rows = MakePassTable(filterV, sh, newHeight);
     PixelBuffer out = AllocLargePixels(size_t(newWidth) * size_t(newHeight));
-    ResamplePasses(src, sw, out.get(), newWidth, newHeight, columns, rows);
+    ResamplePasses(src, sw, sh, out.get(), newWidth, newHeight, columns, rows);
 
     outInfo = info;
     outInfo.Width = uint16_t(newWidth);
