@@ -1,5 +1,7 @@
 #include "base/Stream.h"
 
+#include "base/LargeBuffer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -204,6 +206,17 @@ void SaveFileAtomically(const std::filesystem::path& target, const std::function
         ::fsync(dirfd);
         ::close(dirfd);
     }
+}
+
+TStreamBytes ReadRestOfStream(TStream& stream)
+{
+    TStreamBytes bytes;
+    const int64_t position = stream.Position();
+    bytes.Size = size_t(std::max<int64_t>(0, stream.Size() - std::max<int64_t>(position, 0)));
+    bytes.Data = AllocLargeBytes(bytes.Size);
+    if (bytes.Size > 0)
+        bytes.Got = size_t(std::max<int64_t>(0, stream.Read(bytes.Data.get(), int64_t(bytes.Size))));
+    return bytes;
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path)

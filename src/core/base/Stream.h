@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -93,6 +95,17 @@ private:
 // temporary file in the target's folder, which is flushed to disk and then renamed over the
 // target. On any exception the temporary file is removed and the exception passes on.
 void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer);
+
+// The bytes from a stream's position to its end, read in one go into memory that is not cleared
+// first (large blocks get huge pages). Size is what the stream announced, Got what it delivered,
+// which may be fewer; the stream is left after the delivered bytes.
+struct TStreamBytes {
+    std::shared_ptr<uint8_t[]> Data;
+    size_t Size = 0;
+    size_t Got = 0;
+    std::span<const uint8_t> Delivered() const { return {Data.get(), Got}; }
+};
+TStreamBytes ReadRestOfStream(TStream& stream);
 
 // Whole file into memory (raises EFOpenError when it cannot be opened).
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);
