@@ -1,11 +1,15 @@
 // ReadTarga over arbitrary bytes: it must refuse bad files with an exception and never read or
-// write outside its buffers.
+// write outside its buffers. Whatever it reads, WriteTarga writes and ReadTarga reads back the same.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "base/ByteOrder.h"
 #include "base/Exceptions.h"
+#include "base/Stream.h"
 #include "pictures/Targa.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,10 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool hasAlpha = false;
     try {
         gs::ReadTarga(std::span<const uint8_t>(data, size), info, pixels, hasAlpha);
-        volatile uint32_t sink = 0;
-        for (size_t i = 0, n = info.PixelCount(); i < n; ++i)
-            sink = sink + pixels[i];
     } catch (const gs::Exception&) {
+        return 0;
+    }
+    if (info.Width > 32767 || info.Height > 32767)
+        return 0; // more than the writer stores
+    gs::TMemoryStream out;
+    gs::WriteTarga(info, pixels.get(), out);
+    gs::TLogoInfo again;
+    gs::PixelBuffer back;
+    bool backAlpha = false;
+    gs::ReadTarga(out.Bytes(), again, back, backAlpha);
+    if (!(again == info) || backAlpha != hasAlpha ||
+        std::memcmp(back.get(), pixels.get(), info.PixelCount() * 4) != 0) {
+        std::fprintf(stderr, "targa_fuzz: a written picture read back differently\n");
+        std::abort();
     }
     return 0;
 }
