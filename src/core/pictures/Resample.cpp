@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "base/Exceptions.h"
-#include "base/LargeBuffer.h"
 #include "pictures/LogoOps.h"
 #include "pictures/PixelKernels.h"
 
@@ -119,14 +118,6 @@ PassTable MakePassTable(LogoResampleFilter filter, int srcCount, int dstCount)
         t.entries[size_t(i)] = {first, MakeDivisor(sum)};
     }
     return t;
-}
-
-// A buffer for a large picture, backed by huge pages where the system offers them.
-PixelBuffer AllocLargePixels(size_t count)
-{
-    PixelBuffer p = AllocPixels(count);
-    AdviseHugePages(p.get(), count * 4);
-    return p;
 }
 
 // One destination pixel from n source pixels step pixels apart (plain code: the edges of rows
@@ -260,7 +251,8 @@ struct BandRing {
     }
 };
 
-void ResampleBand(const uint32_t* src, int srcWidth, uint32_t* dst, int dstWidth, int y0, int y1,
+// dst holds output row dstRow0 first.
+void ResampleBand(const uint32_t* src, int srcWidth, uint32_t* dst, int dstRow0, int dstWidth, int y0, int y1,
                   const PassTable& columns, const PassTable& rows, BandRing& ring)
 {
     const int n = rows.taps;
@@ -277,7 +269,7 @@ void ResampleBand(const uint32_t* src, int srcWidth, uint32_t* dst, int dstWidth
             ring.pointers[size_t(k)] = line;
         }
         VerticalRow(ring.pointers.data(), &rows.weights[size_t(yd) * size_t(n)], n, e.divisor,
-                    dst + size_t(yd) * size_t(dstWidth), dstWidth);
+                    dst + size_t(yd - dstRow0) * size_t(dstWidth), dstWidth);
     }
 }
 
@@ -297,27 +289,31 @@ int UsableThreads()
 // Bands for a job: one per thread, as long as each has at least the least work worth a thread
 // and at least one output row. The work is what the two passes multiply: the source rows the
 // horizontal pass reads, and the output pixels of the vertical pass, each times its taps.
-int BandCount(int srcHeight, int dstWidth, int dstHeight, const PassTable& columns, const PassTable& rows)
+int BandCount(int srcHeight, int dstWidth, int dstRows, const PassTable& columns, const PassTable& rows)
 {
-    const int64_t srcRows = std::min<int64_t>(srcHeight, int64_t(dstHeight) * rows.taps);
-    const int64_t work = srcRows * dstWidth * columns.taps + int64_t(dstHeight) * dstWidth * rows.taps;
+    const int64_t srcRows = std::min<int64_t>(srcHeight, int64_t(dstRows) * rows.taps);
+    const int64_t work = srcRows * dstWidth * columns.taps + int64_t(dstRows) * dstWidth * rows.taps;
     const int64_t least = std::max<int64_t>(1, gMinBandWork.load(std::memory_order_relaxed));
-    const int64_t bands = std::min<int64_t>({int64_t(UsableThreads()), work / least, int64_t(dstHeight)});
+    const int64_t bands = std::min<int64_t>({int64_t(UsableThreads()), work / least, int64_t(dstRows)});
     return int(std::max<int64_t>(1, bands));
 }
 
-void ResamplePasses(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth, int dstHeight,
+// Output rows [y0, y1) into dst (which holds row y0 first), split into bands over threads.
+void ResamplePasses(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth, int y0, int y1,
                     const PassTable& columns, const PassTable& rows)
 {
-    const int bands = BandCount(srcHeight, dstWidth, dstHeight, columns, rows);
+    const int count = y1 - y0;
+    if (count <= 0)
+        return;
+    const int bands = BandCount(srcHeight, dstWidth, count, columns, rows);
     // Everything a band needs is allocated here, so a band itself cannot fail.
     std::vector<BandRing> rings;
     rings.reserve(size_t(bands));
     for (int b = 0; b < bands; ++b)
         rings.emplace_back(rows.taps, dstWidth);
     const auto band = [&](int b) {
-        const int y0 = int(int64_t(dstHeight) * b / bands), y1 = int(int64_t(dstHeight) * (b + 1) / bands);
-        ResampleBand(src, srcWidth, dst, dstWidth, y0, y1, columns, rows, rings[size_t(b)]);
+        const int from = y0 + int(int64_t(count) * b / bands), to = y0 + int(int64_t(count) * (b + 1) / bands);
+        ResampleBand(src, srcWidth, dst, y0, dstWidth, from, to, columns, rows, rings[size_t(b)]);
     };
     std::vector<std::thread> threads;
     threads.reserve(size_t(bands));
@@ -509,37 +505,60 @@ void ResizeLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInf
     outPixels = std::move(out);
 }
 
-bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
-                  LogoResampleFilter filterH, LogoResampleFilter filterV, TLogoInfo& outInfo, PixelBuffer& outPixels)
+struct TResampler::Tables {
+    PassTable columns;
+    PassTable rows;
+};
+
+TResampler::TResampler(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
+                       LogoResampleFilter filterH, LogoResampleFilter filterV)
+    : outInfo_(NewLogoInfo(0, 0))
 {
     CheckedFilter(filterH);
     CheckedFilter(filterV);
+    if (info.IsEmpty() || !pixels || newWidth <= 0 || newHeight <= 0)
+        return;
+    CheckSize(newWidth, newHeight);
+    srcWidth_ = info.Width;
+    srcHeight_ = info.Height;
+    src_ = pixels;
+    if (info.UseColorKey) {
+        const size_t count = info.PixelCount();
+        keyed_ = AllocPixels(count);
+        std::memcpy(keyed_.get(), pixels, count * 4);
+        ClearKeyedPels(keyed_.get(), KeyPixel(info.ColorKey), std::ptrdiff_t(count));
+        src_ = keyed_.get();
+    }
+    tables_ = std::make_unique<Tables>(
+        Tables{MakePassTable(filterH, srcWidth_, newWidth), MakePassTable(filterV, srcHeight_, newHeight)});
+    outInfo_ = info;
+    outInfo_.Width = uint16_t(newWidth);
+    outInfo_.Height = uint16_t(newHeight);
+    outInfo_.UseColorKey = 0;
+}
+
+TResampler::~TResampler() = default;
+
+void TResampler::Rows(int y0, int y1, uint32_t* out) const
+{
+    if (!tables_ || !out)
+        return;
+    y0 = std::clamp(y0, 0, int(outInfo_.Height));
+    y1 = std::clamp(y1, y0, int(outInfo_.Height));
+    ResamplePasses(src_, srcWidth_, srcHeight_, out, outInfo_.Width, y0, y1, tables_->columns, tables_->rows);
+}
+
+bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
+                  LogoResampleFilter filterH, LogoResampleFilter filterV, TLogoInfo& outInfo, PixelBuffer& outPixels)
+{
     outPixels.reset();
     outInfo = NewLogoInfo(0, 0);
-    if (info.IsEmpty() || !pixels || newWidth <= 0 || newHeight <= 0)
+    const TResampler resampler(info, pixels, newWidth, newHeight, filterH, filterV);
+    if (resampler.OutInfo().IsEmpty())
         return false;
-    CheckSize(newWidth, newHeight);
-    const int sw = info.Width, sh = info.Height;
-    const size_t count = size_t(sw) * size_t(sh);
-
-    PixelBuffer keyed;
-    const uint32_t* src = pixels;
-    if (info.UseColorKey) {
-        keyed = AllocPixels(count);
-        std::memcpy(keyed.get(), pixels, count * 4);
-        ClearKeyedPels(keyed.get(), KeyPixel(info.ColorKey), std::ptrdiff_t(count));
-        src = keyed.get();
-    }
-
-    const PassTable columns = MakePassTable(filterH, sw, newWidth);
-    const PassTable rows = MakePassTable(filterV, sh, newHeight);
-    PixelBuffer out = AllocLargePixels(size_t(newWidth) * size_t(newHeight));
-    ResamplePasses(src, sw, sh, out.get(), newWidth, newHeight, columns, rows);
-
-    outInfo = info;
-    outInfo.Width = uint16_t(newWidth);
-    outInfo.Height = uint16_t(newHeight);
-    outInfo.UseColorKey = 0;
+    PixelBuffer out = AllocLargePixels(resampler.OutInfo().PixelCount());
+    resampler.Rows(0, newHeight, out.get());
+    outInfo = resampler.OutInfo();
     outPixels = std::move(out);
     return true;
 }

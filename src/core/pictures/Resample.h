@@ -3,6 +3,7 @@
 // integer weights, and fitting into a box. Every function takes a descriptor and its buffer and
 // returns a new pair; the source is never changed.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pictures/LogoTypes.h"
@@ -42,6 +43,32 @@ void ResizeLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInf
 // empty result) for an empty source or a size that is not positive.
 bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
                   LogoResampleFilter filterH, LogoResampleFilter filterV, TLogoInfo& outInfo, PixelBuffer& outPixels);
+
+// Filtered resampling a block of rows at a time, for callers that pass the result on (to a file)
+// without holding all of it: the same rows ResampleLogo makes. The source pixels must outlive the
+// resampler.
+class TResampler {
+public:
+    TResampler(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
+               LogoResampleFilter filterH, LogoResampleFilter filterV);
+    ~TResampler();
+    TResampler(const TResampler&) = delete;
+    TResampler& operator=(const TResampler&) = delete;
+
+    // The result's descriptor; empty when ResampleLogo would return false.
+    const TLogoInfo& OutInfo() const { return outInfo_; }
+    // Output rows [y0, y1) into out, OutInfo().Width pixels a row, row y0 first.
+    void Rows(int y0, int y1, uint32_t* out) const;
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
+    TLogoInfo outInfo_;
+    PixelBuffer keyed_;
+    const uint32_t* src_ = nullptr;
+    int srcWidth_ = 0;
+    int srcHeight_ = 0;
+};
 
 // Scales a picture down into maxWidth x maxHeight keeping its aspect ratio (never enlarges);
 // the result is normalised.

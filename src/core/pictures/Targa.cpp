@@ -17,7 +17,7 @@ constexpr size_t kHeaderSize = 18;
 constexpr size_t kExtensionSize = 495;
 constexpr size_t kFooterSize = 26;
 // Pixels are written to the stream a slice of rows at a time, about this many bytes.
-constexpr size_t kSliceBytes = size_t(1) << 20;
+constexpr size_t kSliceBytes = size_t(4) << 20;
 
 [[noreturn]] void EndOfData() { throw EStreamError("Unexpected end of data stream."); }
 
@@ -223,7 +223,7 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
     const uint32_t orAlpha = discardAlpha ? 0xFFu : 0u;
     const RowDecoder decode = DecoderFor(bpp);
 
-    PixelBuffer buffer = AllocPixels(count);
+    PixelBuffer buffer = AllocLargePixels(count);
     uint32_t* out = buffer.get();
     const uint8_t* src = d + dataStart;
     if (imageType == 2) {
@@ -249,9 +249,17 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
     return true;
 }
 
-void WriteTarga(const TLogoInfo& srcInfo, const uint32_t* pixels, TStream& stream)
+void WriteTarga(const TLogoInfo& info, const uint32_t* pixels, TStream& stream)
 {
-    if (srcInfo.Width < 1 || srcInfo.Width > 32767 || srcInfo.Height < 1 || srcInfo.Height > 32767 || !pixels)
+    if (!pixels)
+        throw Exception("Invalid Graphic Size. Cannot store TGA to Stream.");
+    const size_t width = info.Width;
+    WriteTargaRows(info, [pixels, width](size_t y0, size_t) { return pixels + y0 * width; }, stream);
+}
+
+void WriteTargaRows(const TLogoInfo& srcInfo, const TargaRowSource& source, TStream& stream)
+{
+    if (srcInfo.Width < 1 || srcInfo.Width > 32767 || srcInfo.Height < 1 || srcInfo.Height > 32767 || !source)
         throw Exception("Invalid Graphic Size. Cannot store TGA to Stream.");
     const size_t width = srcInfo.Width, height = srcInfo.Height;
 
@@ -294,9 +302,11 @@ void WriteTarga(const TLogoInfo& srcInfo, const uint32_t* pixels, TStream& strea
     std::vector<uint32_t> fixed(fixes.any() ? width : 0);
     for (size_t y = height; y > 0;) {
         const size_t rows = std::min(rowsPerSlice, y);
+        y -= rows;
+        const uint32_t* block = source(y, y + rows); // rows y .. y + rows - 1, top-down
         uint8_t* dst = slice.data();
-        for (size_t i = 0; i < rows; ++i, dst += rowBytes) {
-            const uint32_t* row = pixels + (--y) * width;
+        for (size_t i = rows; i-- > 0; dst += rowBytes) {
+            const uint32_t* row = block + i * width;
             if (fixes.any()) {
                 std::memcpy(fixed.data(), row, rowBytes);
                 ApplyWriteFixes(fixed.data(), width, fixes);

@@ -4,6 +4,7 @@
 // pending colour key. TTGA holds a picture loaded from or bound for a Targa file.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include "base/Stream.h"
@@ -17,6 +18,12 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
 
 // Writes a complete 32-bit Targa file (header, rows bottom-up, extension area, footer).
 void WriteTarga(const TLogoInfo& info, const uint32_t* pixels, TStream& stream);
+
+// The rows y0 .. y1 - 1 of a picture, top-down without gaps; the pointer must stay valid until the
+// next call. WriteTargaRows asks for the rows a slice at a time, from the bottom of the picture up.
+using TargaRowSource = std::function<const uint32_t*(size_t y0, size_t y1)>;
+// WriteTarga for a picture that is made as it is written (it never has to be whole in memory).
+void WriteTargaRows(const TLogoInfo& info, const TargaRowSource& rows, TStream& stream);
 
 // The Targa graphic: a descriptor and a buffer. A new one is an empty fmTGA picture.
 class TTGA {

@@ -246,6 +246,33 @@ TEST(Targa, LargePicturesAreWrittenRowByRow)
     }
 }
 
+// A picture made as it is written: the writer asks for the rows from the bottom up, a slice at a
+// time, and writes the file WriteTarga writes.
+TEST(Targa, RowsMadeAsTheyAreWritten)
+{
+    const int w = 1500, h = 1001;
+    std::vector<uint32_t> px(size_t(w) * h);
+    std::mt19937 rng(3);
+    for (auto& p : px)
+        p = rng();
+    TLogoInfo info = NewTGALogoInfo(w, h);
+    info.GlobalAlpha = 99;
+    std::vector<std::pair<size_t, size_t>> asked;
+    std::vector<uint32_t> slice;
+    TMemoryStream out;
+    WriteTargaRows(info, [&](size_t y0, size_t y1) {
+        asked.push_back({y0, y1});
+        slice.assign(px.begin() + std::ptrdiff_t(y0 * w), px.begin() + std::ptrdiff_t(y1 * w));
+        return slice.data();
+    }, out);
+    EXPECT_EQ(out.Bytes(), Write(info, px));
+    ASSERT_GT(asked.size(), 1u);
+    EXPECT_EQ(asked.front().second, size_t(h));
+    EXPECT_EQ(asked.back().first, 0u);
+    for (size_t i = 1; i < asked.size(); ++i)
+        EXPECT_EQ(asked[i].second, asked[i - 1].first);
+}
+
 TEST(Targa, WriteRefusesBadSizes)
 {
     std::vector<uint32_t> px(1, 0);

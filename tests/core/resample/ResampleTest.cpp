@@ -188,6 +188,29 @@ TEST_P(ResampleThreads, MatchesPlainArithmeticBitForBit)
         }
 }
 
+// Rows made a block at a time, in any order, are the rows of the whole result.
+TEST_P(ResampleThreads, RowsInBlocksAreTheWholeResult)
+{
+    Picture p = Random(53, 41, 21);
+    p.info.UseColorKey = 1;
+    p.info.ColorKey = 7;
+    for (LogoResampleFilter f : {rfTriangle, rfLanczos}) {
+        TLogoInfo info;
+        PixelBuffer whole;
+        ASSERT_TRUE(ResampleLogo(p.info, p.pixels.get(), 97, 67, f, f, info, whole));
+        const TResampler resampler(p.info, p.pixels.get(), 97, 67, f, f);
+        EXPECT_EQ(resampler.OutInfo(), info);
+        std::vector<uint32_t> pieces(97 * 67, 0xDEADBEEF);
+        for (int y1 = 67; y1 > 0; y1 -= 10) { // bottom block first, as the Targa writer asks
+            const int y0 = std::max(0, y1 - 10);
+            resampler.Rows(y0, y1, &pieces[size_t(y0) * 97]);
+        }
+        EXPECT_EQ(0, std::memcmp(pieces.data(), whole.get(), pieces.size() * 4)) << f;
+    }
+    const TResampler none(p.info, p.pixels.get(), 0, 5, rfTriangle, rfTriangle);
+    EXPECT_EQ(none.OutInfo(), NewLogoInfo(0, 0));
+}
+
 // A large job gives the same bytes split or not; the split follows the thread setting, and a
 // picture too small to be worth a thread runs on one.
 TEST(Resample, LargeJobsSplitIntoBandsWithTheSameResult)
