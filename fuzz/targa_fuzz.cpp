@@ -1,5 +1,6 @@
 // ReadTarga over arbitrary bytes: it must refuse bad files with an exception and never read or
-// write outside its buffers. Whatever it reads, WriteTarga writes and ReadTarga reads back the same.
+// write outside its buffers. Whatever it reads, WriteTarga writes and ReadTarga reads back the same,
+// except that a pending black key, which a file cannot record, is applied on the way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "base/ByteOrder.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
+#include "pictures/PixelKernels.h"
 #include "pictures/Targa.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -29,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // more than the writer stores
     gs::TMemoryStream out;
     gs::WriteTarga(info, pixels.get(), out);
+    if (info.UseColorKey && info.ColorKey == 0) {
+        gs::ClearKeyedPels(pixels.get(), 0, std::ptrdiff_t(info.PixelCount()));
+        info.UseColorKey = 0;
+        if (info.Format == gs::fmBitmap) {
+            info.Format = gs::fmTGA;
+            hasAlpha = true;
+        }
+    }
     gs::TLogoInfo again;
     gs::PixelBuffer back;
     bool backAlpha = false;

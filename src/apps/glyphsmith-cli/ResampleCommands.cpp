@@ -20,9 +20,9 @@ namespace gs::cli {
 
 namespace {
 
-// A whole file mapped read-only. Targa pictures are decoded straight from the mapping: the
-// pictures this command sizes can be hundreds of megabytes, and a copy of the file costs as much
-// as the resampling itself.
+// A whole file mapped read-only. Targa pictures are read straight from the mapping: the pictures
+// this command sizes can be hundreds of megabytes, and a copy of the file costs as much as the
+// resampling itself.
 class MappedFile {
 public:
     explicit MappedFile(const std::string& file)
@@ -55,14 +55,24 @@ private:
     size_t size_ = 0;
 };
 
-std::unique_ptr<TLogo> LoadInput(const std::string& file)
+void RequireFile(const std::string& file)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw EFOpenError(Format("Cannot open file: \"%s\".", file.c_str()));
+}
+
+bool IsTarga(const std::string& file)
+{
     int format = -1;
     bool byContent = false;
-    if (DetectPictureFile(file, format, byContent) && format == gfTarga) {
+    return DetectPictureFile(file, format, byContent) && format == gfTarga;
+}
+
+std::unique_ptr<TLogo> LoadInput(const std::string& file)
+{
+    RequireFile(file);
+    if (IsTarga(file)) {
         MappedFile mapped(file);
         if (mapped.mapped()) {
             TLogoInfo info;
@@ -124,6 +134,40 @@ void SaveOutput(const TLogoInfo& info, PixelBuffer& pixels, const std::string& o
     PrintOutput(out, format, result.GetWidth(), result.GetHeight());
 }
 
+// The resampled picture written to a Targa file a slice at a time, each slice made while the one
+// before is written: the result is never whole in memory. False, writing nothing, when the result
+// is not written that way.
+bool SaveResampledTarga(const TResampler& resampler, const std::string& out, int format)
+{
+    const TLogoInfo& r = resampler.OutInfo();
+    if (!WritesTargaDirectly(r, format))
+        return false;
+    SaveFileAtomically(out, [&](TStream& s) {
+        WriteTargaRows(r, [&](size_t y0, size_t y1, uint32_t* rows) { resampler.Rows(int(y0), int(y1), rows); }, s);
+    });
+    PrintOutput(out, format, r.Width, r.Height);
+    return true;
+}
+
+// An uncompressed Targa input is resampled from the rows of its file as they are needed, so it is
+// never decoded whole either. False when that does not apply.
+bool ResampleTargaFile(const std::string& in, const std::string& out, int format, int width, int height,
+                       LogoResampleFilter filter)
+{
+    RequireFile(in);
+    if (format != gfTarga || !IsTarga(in))
+        return false;
+    MappedFile mapped(in);
+    TTargaRows rows;
+    if (!mapped.mapped() || !rows.Open(mapped.bytes()))
+        return false;
+    const auto row = [&rows](int y, uint32_t* scratch) {
+        rows.Row(size_t(y), scratch);
+        return static_cast<const uint32_t*>(scratch);
+    };
+    return SaveResampledTarga(TResampler(rows.Info(), row, width, height, filter, filter), out, format);
+}
+
 int Resample(const Args& args)
 {
     args.expect(4, 4);
@@ -140,6 +184,8 @@ int Resample(const Args& args)
     if (it == filters.end())
         throw UsageError{"unknown filter " + name};
     const int format = OutputFormat(out);
+    if (it->second >= 0 && ResampleTargaFile(in, out, format, width, height, LogoResampleFilter(it->second)))
+        return 0;
     std::unique_ptr<TLogo> logo = LoadInput(in);
 
     TLogoInfo info;
@@ -148,21 +194,8 @@ int Resample(const Args& args)
         ResizeLogo(logo->Info(), logo->Pixels(), info, rfBox, rfBox, width, height, pixels);
     } else {
         const auto filter = LogoResampleFilter(it->second);
-        const TResampler resampler(logo->Info(), logo->Pixels(), width, height, filter, filter);
-        const TLogoInfo& r = resampler.OutInfo();
-        if (WritesTargaDirectly(r, format)) {
-            // Resampled a slice at a time as the file is written: the result is never whole in memory.
-            std::vector<uint32_t> slice;
-            SaveFileAtomically(out, [&](TStream& s) {
-                WriteTargaRows(r, [&](size_t y0, size_t y1) {
-                    slice.resize((y1 - y0) * r.Width);
-                    resampler.Rows(int(y0), int(y1), slice.data());
-                    return slice.data();
-                }, s);
-            });
-            PrintOutput(out, format, r.Width, r.Height);
+        if (SaveResampledTarga(TResampler(logo->Info(), logo->Pixels(), width, height, filter, filter), out, format))
             return 0;
-        }
         ResampleLogo(logo->Info(), logo->Pixels(), width, height, filter, filter, info, pixels);
     }
     logo.reset();

@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace gs {
 
@@ -244,15 +247,17 @@ struct BandRing {
     std::vector<uint32_t> lines;
     std::vector<int> held; // source row held by each ring slot
     std::vector<const uint32_t*> pointers;
+    std::vector<uint32_t> scratch; // a source row made by the row source
 
-    BandRing(int taps, int width)
-        : lines(size_t(taps) * size_t(width)), held(size_t(taps), -1), pointers(size_t(taps))
+    BandRing(int taps, int width, int srcWidth)
+        : lines(size_t(taps) * size_t(width)), held(size_t(taps), -1), pointers(size_t(taps)),
+          scratch(size_t(srcWidth))
     {
     }
 };
 
 // dst holds output row dstRow0 first.
-void ResampleBand(const uint32_t* src, int srcWidth, uint32_t* dst, int dstRow0, int dstWidth, int y0, int y1,
+void ResampleBand(const ResampleRowSource& source, uint32_t* dst, int dstRow0, int dstWidth, int y0, int y1,
                   const PassTable& columns, const PassTable& rows, BandRing& ring)
 {
     const int n = rows.taps;
@@ -263,7 +268,7 @@ void ResampleBand(const uint32_t* src, int srcWidth, uint32_t* dst, int dstRow0,
             const size_t slot = size_t(r % n);
             uint32_t* line = &ring.lines[slot * size_t(dstWidth)];
             if (ring.held[slot] != r) {
-                HorizontalRow(src + size_t(r) * size_t(srcWidth), line, dstWidth, columns);
+                HorizontalRow(source(r, ring.scratch.data()), line, dstWidth, columns);
                 ring.held[slot] = r;
             }
             ring.pointers[size_t(k)] = line;
@@ -283,6 +288,12 @@ int UsableThreads()
     const int wanted = gThreads.load(std::memory_order_relaxed);
     if (wanted > 0)
         return wanted;
+#if defined(__linux__)
+    // The processors this process may run on, which a container or taskset may limit.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
@@ -299,8 +310,8 @@ int BandCount(int srcHeight, int dstWidth, int dstRows, const PassTable& columns
 }
 
 // Output rows [y0, y1) into dst (which holds row y0 first), split into bands over threads.
-void ResamplePasses(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth, int y0, int y1,
-                    const PassTable& columns, const PassTable& rows)
+void ResamplePasses(const ResampleRowSource& source, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth,
+                    int y0, int y1, const PassTable& columns, const PassTable& rows)
 {
     const int count = y1 - y0;
     if (count <= 0)
@@ -310,10 +321,10 @@ void ResamplePasses(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* 
     std::vector<BandRing> rings;
     rings.reserve(size_t(bands));
     for (int b = 0; b < bands; ++b)
-        rings.emplace_back(rows.taps, dstWidth);
+        rings.emplace_back(rows.taps, dstWidth, srcWidth);
     const auto band = [&](int b) {
         const int from = y0 + int(int64_t(count) * b / bands), to = y0 + int(int64_t(count) * (b + 1) / bands);
-        ResampleBand(src, srcWidth, dst, y0, dstWidth, from, to, columns, rows, rings[size_t(b)]);
+        ResampleBand(source, dst, y0, dstWidth, from, to, columns, rows, rings[size_t(b)]);
     };
     std::vector<std::thread> threads;
     threads.reserve(size_t(bands));
@@ -512,23 +523,38 @@ struct TResampler::Tables {
 
 TResampler::TResampler(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
                        LogoResampleFilter filterH, LogoResampleFilter filterV)
+    : TResampler(info,
+                 pixels ? ResampleRowSource([pixels, width = size_t(info.Width)](int y, uint32_t*) {
+                     return pixels + size_t(y) * width;
+                 })
+                        : ResampleRowSource(),
+                 newWidth, newHeight, filterH, filterV)
+{
+}
+
+TResampler::TResampler(const TLogoInfo& info, ResampleRowSource rows, int newWidth, int newHeight,
+                       LogoResampleFilter filterH, LogoResampleFilter filterV)
     : outInfo_(NewLogoInfo(0, 0))
 {
     CheckedFilter(filterH);
     CheckedFilter(filterV);
-    if (info.IsEmpty() || !pixels || newWidth <= 0 || newHeight <= 0)
+    if (info.IsEmpty() || !rows || newWidth <= 0 || newHeight <= 0)
         return;
     CheckSize(newWidth, newHeight);
     srcWidth_ = info.Width;
     srcHeight_ = info.Height;
-    src_ = pixels;
     if (info.UseColorKey) {
-        const size_t count = info.PixelCount();
-        keyed_ = AllocPixels(count);
-        std::memcpy(keyed_.get(), pixels, count * 4);
-        ClearKeyedPels(keyed_.get(), KeyPixel(info.ColorKey), std::ptrdiff_t(count));
-        src_ = keyed_.get();
+        // Keyed pixels become 0 before filtering, in a copy of each row.
+        rows = [inner = std::move(rows), key = KeyPixel(info.ColorKey), width = size_t(info.Width)](
+                   int y, uint32_t* scratch) {
+            const uint32_t* row = inner(y, scratch);
+            if (row != scratch)
+                std::memcpy(scratch, row, width * 4);
+            ClearKeyedPels(scratch, key, std::ptrdiff_t(width));
+            return static_cast<const uint32_t*>(scratch);
+        };
     }
+    source_ = std::move(rows);
     tables_ = std::make_unique<Tables>(
         Tables{MakePassTable(filterH, srcWidth_, newWidth), MakePassTable(filterV, srcHeight_, newHeight)});
     outInfo_ = info;
@@ -541,11 +567,9 @@ TResampler::~TResampler() = default;
 
 void TResampler::Rows(int y0, int y1, uint32_t* out) const
 {
-    if (!tables_ || !out)
+    if (!tables_ || !out || y0 < 0 || y1 > int(outInfo_.Height))
         return;
-    y0 = std::clamp(y0, 0, int(outInfo_.Height));
-    y1 = std::clamp(y1, y0, int(outInfo_.Height));
-    ResamplePasses(src_, srcWidth_, srcHeight_, out, outInfo_.Width, y0, y1, tables_->columns, tables_->rows);
+    ResamplePasses(source_, srcWidth_, srcHeight_, out, outInfo_.Width, y0, y1, tables_->columns, tables_->rows);
 }
 
 bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,

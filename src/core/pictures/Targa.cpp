@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "base/ByteOrder.h"
@@ -16,8 +18,10 @@ constexpr char kFooterSignature[] = "TRUEVISION-XFILE"; // followed by "." and a
 constexpr size_t kHeaderSize = 18;
 constexpr size_t kExtensionSize = 495;
 constexpr size_t kFooterSize = 26;
-// Pixels are written to the stream a slice of rows at a time, about this many bytes.
+// Pictures made as they are written come a slice of rows at a time, about this many bytes; rows go
+// to the stream in pieces small enough to stay in the cache between encoding and writing.
 constexpr size_t kSliceBytes = size_t(4) << 20;
+constexpr size_t kPieceBytes = size_t(256) << 10;
 
 [[noreturn]] void EndOfData() { throw EStreamError("Unexpected end of data stream."); }
 
@@ -146,12 +150,24 @@ void ApplyWriteFixes(uint32_t* row, size_t n, const WriteFixes& f)
 
 } // namespace
 
-bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixels, bool& hasAlpha)
-{
-    info = NewTGALogoInfo(0, 0);
-    pixels.reset();
-    hasAlpha = true;
+namespace {
 
+// What a file's header and extension area say, checked: the picture's descriptor and where and how
+// its pixels are stored.
+struct TargaLayout {
+    TLogoInfo info;
+    bool hasAlpha = true;
+    size_t width = 0, height = 0;
+    int bpp = 0;
+    bool runLength = false;
+    bool bottomUp = true;
+    uint32_t orAlpha = 0; // 0xFF when the alpha is discarded
+    const uint8_t* pixels = nullptr;
+    const uint8_t* end = nullptr;
+};
+
+TargaLayout ParseTarga(std::span<const uint8_t> data)
+{
     const uint8_t* d = data.data();
     const size_t len = data.size();
     if (len < kHeaderSize)
@@ -195,9 +211,16 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
         if (count > packets * 128)
             EndOfData();
     }
-    const bool bottomUp = (d[17] & 0x20) == 0;
 
-    TLogoInfo result = NewTGALogoInfo(0, 0);
+    TargaLayout t;
+    t.info = NewTGALogoInfo(int(width), int(height));
+    t.width = width;
+    t.height = height;
+    t.bpp = bpp;
+    t.runLength = imageType == 10;
+    t.bottomUp = (d[17] & 0x20) == 0;
+    t.pixels = d + dataStart;
+    t.end = d + len;
     int kind = 3;
     // Uncompressed pixels must all precede the footer; run-length pixels may take far fewer
     // bytes than the picture, so a compressed file's footer is looked for whenever one fits.
@@ -211,62 +234,97 @@ bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixe
                 kind = attrType == 0 ? 3 : attrType;
             const uint32_t key = loadU32LE(d + ext + 470);
             if (key != 0) {
-                result.ColorKey = __builtin_bswap32(key) >> 8;
-                result.UseColorKey = 1;
+                t.info.ColorKey = __builtin_bswap32(key) >> 8;
+                t.info.UseColorKey = 1;
             }
         }
     }
     if (kind == 4 && bpp == 4)
-        result.Format = fmRGBA;
-    const bool discardAlpha = kind < 2 && bpp != 3;
+        t.info.Format = fmRGBA;
     // Discarded alpha becomes 255 as the pixels are converted.
-    const uint32_t orAlpha = discardAlpha ? 0xFFu : 0u;
-    const RowDecoder decode = DecoderFor(bpp);
+    const bool discardAlpha = kind < 2 && bpp != 3;
+    if (discardAlpha)
+        t.orAlpha = 0xFF;
+    if (bpp == 3 || discardAlpha) {
+        t.info.Format = fmBitmap;
+        t.hasAlpha = false;
+    }
+    return t;
+}
 
-    PixelBuffer buffer = AllocLargePixels(count);
+} // namespace
+
+bool ReadTarga(std::span<const uint8_t> data, TLogoInfo& info, PixelBuffer& pixels, bool& hasAlpha)
+{
+    info = NewTGALogoInfo(0, 0);
+    pixels.reset();
+    hasAlpha = true;
+    const TargaLayout t = ParseTarga(data);
+    const RowDecoder decode = DecoderFor(t.bpp);
+    PixelBuffer buffer = AllocLargePixels(t.width * t.height);
     uint32_t* out = buffer.get();
-    const uint8_t* src = d + dataStart;
-    if (imageType == 2) {
-        // All the rows were checked to be there above.
-        const size_t rowBytes = width * size_t(bpp);
-        for (size_t y = 0; y < height; ++y)
-            decode(src + y * rowBytes, out + (bottomUp ? height - 1 - y : y) * width, width, orAlpha);
+    if (!t.runLength) {
+        // All the rows were checked to be there.
+        const size_t rowBytes = t.width * size_t(t.bpp);
+        for (size_t y = 0; y < t.height; ++y)
+            decode(t.pixels + y * rowBytes, out + (t.bottomUp ? t.height - 1 - y : y) * t.width, t.width, t.orAlpha);
     } else {
-        DecodeRunLength(src, d + len, out, width, height, bottomUp, bpp, decode, orAlpha);
+        DecodeRunLength(t.pixels, t.end, out, t.width, t.height, t.bottomUp, t.bpp, decode, t.orAlpha);
     }
-    if (bpp == 3) {
-        result.Format = fmBitmap;
-        hasAlpha = false;
-    }
-    if (discardAlpha) {
-        result.Format = fmBitmap;
-        hasAlpha = false;
-    }
-    result.Width = uint16_t(width);
-    result.Height = uint16_t(height);
-    info = result;
+    info = t.info;
+    hasAlpha = t.hasAlpha;
     pixels = std::move(buffer);
     return true;
 }
 
-void WriteTarga(const TLogoInfo& info, const uint32_t* pixels, TStream& stream)
+bool TTargaRows::Open(std::span<const uint8_t> data)
 {
-    if (!pixels)
-        throw Exception("Invalid Graphic Size. Cannot store TGA to Stream.");
-    const size_t width = info.Width;
-    WriteTargaRows(info, [pixels, width](size_t y0, size_t) { return pixels + y0 * width; }, stream);
+    *this = TTargaRows();
+    const TargaLayout t = ParseTarga(data);
+    if (t.runLength)
+        return false;
+    info_ = t.info;
+    hasAlpha_ = t.hasAlpha;
+    pixels_ = t.pixels;
+    rowBytes_ = t.width * size_t(t.bpp);
+    bottomUp_ = t.bottomUp;
+    orAlpha_ = t.orAlpha;
+    decode_ = DecoderFor(t.bpp);
+    return true;
 }
 
-void WriteTargaRows(const TLogoInfo& srcInfo, const TargaRowSource& source, TStream& stream)
+void TTargaRows::Row(size_t y, uint32_t* out) const
 {
-    if (srcInfo.Width < 1 || srcInfo.Width > 32767 || srcInfo.Height < 1 || srcInfo.Height > 32767 || !source)
-        throw Exception("Invalid Graphic Size. Cannot store TGA to Stream.");
-    const size_t width = srcInfo.Width, height = srcInfo.Height;
+    if (!decode_ || y >= info_.Height)
+        return;
+    const size_t fileRow = bottomUp_ ? info_.Height - 1 - y : y;
+    decode_(pixels_ + fileRow * rowBytes_, out, info_.Width, orAlpha_);
+}
 
+namespace {
+
+// A file being written: the descriptor it records and what is applied to the pixels on the way.
+struct TargaOut {
+    TLogoInfo info;
+    WriteFixes fixes;
+    size_t width = 0, height = 0;
+    std::vector<uint32_t> fixed; // one row, when there are fixes
+    std::vector<uint8_t> piece;  // encoded rows on their way to the stream
+};
+
+// Checks the size, works out the fixes and writes the header.
+TargaOut BeginTarga(const TLogoInfo& srcInfo, TStream& stream)
+{
+    if (srcInfo.Width < 1 || srcInfo.Width > 32767 || srcInfo.Height < 1 || srcInfo.Height > 32767)
+        throw Exception("Invalid Graphic Size. Cannot store TGA to Stream.");
+    TargaOut out;
+    out.width = srcInfo.Width;
+    out.height = srcInfo.Height;
     // A pending global alpha, or a black key (which the file cannot record: zero means "no key"),
     // is applied to the pixels as they are written; the descriptor written says what is left.
-    TLogoInfo info = srcInfo;
-    WriteFixes fixes;
+    TLogoInfo& info = out.info;
+    info = srcInfo;
+    WriteFixes& fixes = out.fixes;
     if (info.GlobalAlpha != 255 || (info.UseColorKey && info.ColorKey == 0)) {
         fixes.opaque = info.Format == fmBitmap;
         if (info.UseColorKey && (info.ColorKey == 0 || info.GlobalAlpha != 255)) {
@@ -287,36 +345,45 @@ void WriteTargaRows(const TLogoInfo& srcInfo, const TargaRowSource& source, TStr
                 info.Format = fmTGA;
         }
     }
+    if (fixes.any())
+        out.fixed.resize(out.width);
+    const size_t rowBytes = out.width * 4;
+    out.piece.resize(std::max<size_t>(1, kPieceBytes / rowBytes) * rowBytes);
 
     uint8_t header[kHeaderSize] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    storeU16LE(header + 12, uint16_t(width));
-    storeU16LE(header + 14, uint16_t(height));
+    storeU16LE(header + 12, uint16_t(out.width));
+    storeU16LE(header + 14, uint16_t(out.height));
     header[16] = 32;
     header[17] = 0x08; // 8 attribute bits, rows bottom-up
     stream.WriteBuffer(header, sizeof header);
+    return out;
+}
 
-    // The rows, bottom row first, a slice at a time: a large picture is never copied whole.
-    const size_t rowBytes = width * 4;
-    const size_t rowsPerSlice = std::clamp<size_t>(kSliceBytes / rowBytes, 1, height);
-    std::vector<uint8_t> slice(rowsPerSlice * rowBytes);
-    std::vector<uint32_t> fixed(fixes.any() ? width : 0);
-    for (size_t y = height; y > 0;) {
-        const size_t rows = std::min(rowsPerSlice, y);
-        y -= rows;
-        const uint32_t* block = source(y, y + rows); // rows y .. y + rows - 1, top-down
-        uint8_t* dst = slice.data();
-        for (size_t i = rows; i-- > 0; dst += rowBytes) {
-            const uint32_t* row = block + i * width;
-            if (fixes.any()) {
-                std::memcpy(fixed.data(), row, rowBytes);
-                ApplyWriteFixes(fixed.data(), width, fixes);
-                row = fixed.data();
+// Writes count rows (top-down at rows) bottom row first, a piece at a time.
+void WriteTargaBlock(TargaOut& out, const uint32_t* rows, size_t count, TStream& stream)
+{
+    const size_t width = out.width, rowBytes = width * 4;
+    const size_t perPiece = out.piece.size() / rowBytes;
+    for (size_t y = count; y > 0;) {
+        const size_t n = std::min(perPiece, y);
+        uint8_t* dst = out.piece.data();
+        for (size_t i = 0; i < n; ++i, dst += rowBytes) {
+            const uint32_t* row = rows + (--y) * width;
+            if (out.fixes.any()) {
+                std::memcpy(out.fixed.data(), row, rowBytes);
+                ApplyWriteFixes(out.fixed.data(), width, out.fixes);
+                row = out.fixed.data();
             }
             EncodeRow32(row, dst, width);
         }
-        stream.WriteBuffer(slice.data(), int64_t(rows * rowBytes));
+        stream.WriteBuffer(out.piece.data(), int64_t(n * rowBytes));
     }
+}
 
+// The extension area that records the alpha convention and a pending key, and the footer.
+void EndTarga(const TargaOut& out, TStream& stream)
+{
+    const TLogoInfo& info = out.info;
     uint8_t tail[kExtensionSize + kFooterSize] = {};
     uint8_t* ext = tail;
     storeU16LE(ext, uint16_t(kExtensionSize));
@@ -327,12 +394,56 @@ void WriteTargaRows(const TLogoInfo& srcInfo, const TargaRowSource& source, TStr
     }
     ext[494] = info.Format == fmRGBA ? 4 : info.Format == fmBitmap ? 1 : 3;
     uint8_t* footer = tail + kExtensionSize;
-    storeU32LE(footer, uint32_t(kHeaderSize + height * rowBytes)); // where the extension area is
-    storeU32LE(footer + 4, 0);                                     // no developer directory
+    storeU32LE(footer, uint32_t(kHeaderSize + out.height * out.width * 4)); // where the extension area is
+    storeU32LE(footer + 4, 0);                                               // no developer directory
     std::memcpy(footer + 8, kFooterSignature, 16);
     footer[24] = '.';
     footer[25] = 0;
     stream.WriteBuffer(tail, sizeof tail);
+}
+
+} // namespace
+
+void WriteTarga(const TLogoInfo& info, const uint32_t* pixels, TStream& stream)
+{
+    if (!pixels)
+        throw Exception("Invalid Graphic Size. Cannot store TGA to Stream.");
+    TargaOut out = BeginTarga(info, stream);
+    WriteTargaBlock(out, pixels, out.height, stream);
+    EndTarga(out, stream);
+}
+
+void WriteTargaRows(const TLogoInfo& info, const TargaRowFill& fill, TStream& stream)
+{
+    if (!fill)
+        throw Exception("Invalid Graphic Size. Cannot store TGA to Stream.");
+    TargaOut out = BeginTarga(info, stream);
+    const size_t width = out.width, height = out.height;
+    const size_t perSlice = std::clamp<size_t>(kSliceBytes / (width * 4), 1, height);
+    // Two slices: the next one is made on a thread of its own while the last one is written.
+    std::vector<uint32_t> ready(perSlice * width), making(perSlice * width);
+    const auto sliceStart = [&](size_t end) { return end - std::min(perSlice, end); };
+    size_t end = height;
+    fill(sliceStart(end), end, ready.data());
+    while (end > 0) {
+        const size_t start = sliceStart(end);
+        std::future<void> next;
+        if (start > 0) {
+            const size_t nextStart = sliceStart(start);
+            uint32_t* into = making.data();
+            try {
+                next = std::async(std::launch::async, [&fill, nextStart, start, into] { fill(nextStart, start, into); });
+            } catch (const std::system_error&) {
+                fill(nextStart, start, into); // no thread to be had: made here, before the write
+            }
+        }
+        WriteTargaBlock(out, ready.data(), end - start, stream);
+        if (next.valid())
+            next.get();
+        std::swap(ready, making);
+        end = start;
+    }
+    EndTarga(out, stream);
 }
 
 // ---- TTGA ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include "base/ByteOrder.h"
@@ -117,6 +118,16 @@ TEST(Targa, RowsDecodeLikeThePlainConversion)
                 Loaded a = Read(plain);
                 ASSERT_EQ(0, std::memcmp(a.pixels.get(), expected.data(), expected.size() * 4))
                     << bpp << " bytes, " << w << "x" << h << " descriptor " << int(descriptor);
+                // The same rows read one at a time from the file.
+                TTargaRows rows;
+                ASSERT_TRUE(rows.Open(plain));
+                EXPECT_EQ(rows.Info(), a.info);
+                EXPECT_EQ(rows.HasAlpha(), a.hasAlpha);
+                std::vector<uint32_t> row(static_cast<size_t>(w));
+                for (int y = h; y-- > 0;) {
+                    rows.Row(size_t(y), row.data());
+                    ASSERT_EQ(0, std::memcmp(row.data(), &expected[size_t(y * w)], row.size() * 4)) << "row " << y;
+                }
                 if (bpp == 2)
                     continue;
                 auto packed = Header(10, w, h, uint8_t(bpp * 8), descriptor);
@@ -125,6 +136,7 @@ TEST(Targa, RowsDecodeLikeThePlainConversion)
                 Loaded b = Read(packed);
                 ASSERT_EQ(0, std::memcmp(b.pixels.get(), expected.data(), expected.size() * 4))
                     << "run-length, " << bpp << " bytes, " << w << "x" << h << " descriptor " << int(descriptor);
+                EXPECT_FALSE(rows.Open(packed)) << "run-length rows cannot be read alone";
             }
 }
 
@@ -247,7 +259,8 @@ TEST(Targa, LargePicturesAreWrittenRowByRow)
 }
 
 // A picture made as it is written: the writer asks for the rows from the bottom up, a slice at a
-// time, and writes the file WriteTarga writes.
+// time (the next while the last is written), and writes the file WriteTarga writes. A failure to
+// make rows passes on.
 TEST(Targa, RowsMadeAsTheyAreWritten)
 {
     const int w = 1500, h = 1001;
@@ -257,13 +270,15 @@ TEST(Targa, RowsMadeAsTheyAreWritten)
         p = rng();
     TLogoInfo info = NewTGALogoInfo(w, h);
     info.GlobalAlpha = 99;
+    std::mutex mutex;
     std::vector<std::pair<size_t, size_t>> asked;
-    std::vector<uint32_t> slice;
     TMemoryStream out;
-    WriteTargaRows(info, [&](size_t y0, size_t y1) {
-        asked.push_back({y0, y1});
-        slice.assign(px.begin() + std::ptrdiff_t(y0 * w), px.begin() + std::ptrdiff_t(y1 * w));
-        return slice.data();
+    WriteTargaRows(info, [&](size_t y0, size_t y1, uint32_t* rows) {
+        {
+            std::lock_guard lock(mutex);
+            asked.push_back({y0, y1});
+        }
+        std::copy(px.begin() + std::ptrdiff_t(y0 * w), px.begin() + std::ptrdiff_t(y1 * w), rows);
     }, out);
     EXPECT_EQ(out.Bytes(), Write(info, px));
     ASSERT_GT(asked.size(), 1u);
@@ -271,6 +286,12 @@ TEST(Targa, RowsMadeAsTheyAreWritten)
     EXPECT_EQ(asked.back().first, 0u);
     for (size_t i = 1; i < asked.size(); ++i)
         EXPECT_EQ(asked[i].second, asked[i - 1].first);
+
+    TMemoryStream failed;
+    EXPECT_THROW(WriteTargaRows(info, [&](size_t y0, size_t, uint32_t*) {
+        if (y0 < 500)
+            throw EStreamError("no rows");
+    }, failed), EStreamError);
 }
 
 TEST(Targa, WriteRefusesBadSizes)
@@ -420,6 +441,16 @@ TEST(Targa, FaultsAreReported)
         {truncatedRle, "Unexpected end of data stream."},
         {hugeRle, "Unexpected end of data stream."},
     };
-    for (const auto& [data, message] : cases)
+    for (const auto& [data, message] : cases) {
         EXPECT_EQ(ReadError(data), message);
+        if (data.size() > 2 && data[2] == 2) {
+            TTargaRows rows;
+            try {
+                rows.Open(data);
+                ADD_FAILURE() << message;
+            } catch (const Exception& e) {
+                EXPECT_EQ(std::string(e.what()), message);
+            }
+        }
+    }
 }
