@@ -1,7 +1,5 @@
 #include "base/LargeBuffer.h"
 
-#include <new>
-
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -33,12 +31,11 @@ void AdviseHugePages(void* data, size_t bytes)
 
 std::shared_ptr<uint8_t[]> AllocLargeBytes(size_t bytes)
 {
-    if (bytes < kHugeWorthwhile)
-        return std::make_shared_for_overwrite<uint8_t[]>(bytes);
-    constexpr std::align_val_t align{kHugePage};
-    auto* p = static_cast<uint8_t*>(::operator new[](bytes, align));
-    AdviseHugePages(p, bytes);
-    return std::shared_ptr<uint8_t[]>(p, [](uint8_t* q) { ::operator delete[](q, align); });
+    // From the ordinary heap, not aligned to huge pages: a block freed and asked for again (a
+    // program that opens one font after another) is then reused without new page faults.
+    auto p = std::make_shared_for_overwrite<uint8_t[]>(bytes);
+    AdviseHugePages(p.get(), bytes);
+    return p;
 }
 
 } // namespace gs

@@ -12,7 +12,7 @@ namespace gs {
 // small blocks or where the system has no such pages.
 void AdviseHugePages(void* data, size_t bytes);
 
-// Uninitialised bytes, aligned to 2 MB and advised as above when the block is large.
+// Uninitialised bytes, advised as above.
 std::shared_ptr<uint8_t[]> AllocLargeBytes(size_t bytes);
 
 } // namespace gs

@@ -305,8 +305,10 @@ int BandCount(int srcHeight, int dstWidth, int dstRows, const PassTable& columns
     const int64_t srcRows = std::min<int64_t>(srcHeight, int64_t(dstRows) * rows.taps);
     const int64_t work = srcRows * dstWidth * columns.taps + int64_t(dstRows) * dstWidth * rows.taps;
     const int64_t least = std::max<int64_t>(1, gMinBandWork.load(std::memory_order_relaxed));
-    const int64_t bands = std::min<int64_t>({int64_t(UsableThreads()), work / least, int64_t(dstRows)});
-    return int(std::max<int64_t>(1, bands));
+    const int64_t worth = std::min<int64_t>(work / least, dstRows);
+    if (worth < 2)
+        return 1; // small jobs (thumbnails) do not even ask how many processors there are
+    return int(std::min<int64_t>(UsableThreads(), worth));
 }
 
 // Output rows [y0, y1) into dst (which holds row y0 first), split into bands over threads.
