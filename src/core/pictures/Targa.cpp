@@ -348,7 +348,7 @@ TargaOut BeginTarga(const TLogoInfo& srcInfo, TStream& stream)
     if (fixes.any())
         out.fixed.resize(out.width);
     const size_t rowBytes = out.width * 4;
-    out.piece.resize(std::max<size_t>(1, kPieceBytes / rowBytes) * rowBytes);
+    out.piece.resize(std::clamp<size_t>(kPieceBytes / rowBytes, 1, out.height) * rowBytes);
 
     uint8_t header[kHeaderSize] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     storeU16LE(header + 12, uint16_t(out.width));
