@@ -4,17 +4,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "base/Exceptions.h"
+#include "base/Parallel.h"
 #include "pictures/LogoOps.h"
 #include "pictures/PixelKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-#include <sched.h>
 #endif
 
 namespace gs {
@@ -286,15 +283,7 @@ std::atomic<int64_t> gMinBandWork{kResampleMinBandWork};
 int UsableThreads()
 {
     const int wanted = gThreads.load(std::memory_order_relaxed);
-    if (wanted > 0)
-        return wanted;
-#if defined(__linux__)
-    // The processors this process may run on, which a container or taskset may limit.
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-#endif
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    return wanted > 0 ? wanted : UsableProcessors();
 }
 
 // Bands for a job: one per thread, as long as each has at least the least work worth a thread
@@ -324,25 +313,10 @@ void ResamplePasses(const ResampleRowSource& source, int srcWidth, int srcHeight
     rings.reserve(size_t(bands));
     for (int b = 0; b < bands; ++b)
         rings.emplace_back(rows.taps, dstWidth, srcWidth);
-    const auto band = [&](int b) {
+    RunInParallel(bands, [&](int b) {
         const int from = y0 + int(int64_t(count) * b / bands), to = y0 + int(int64_t(count) * (b + 1) / bands);
         ResampleBand(source, dst, y0, dstWidth, from, to, columns, rows, rings[size_t(b)]);
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(bands));
-    int started = 1;
-    for (; started < bands; ++started) {
-        try {
-            threads.emplace_back(band, started);
-        } catch (...) {
-            break; // no more threads to be had: the calling thread does the rest
-        }
-    }
-    for (int b = started; b < bands; ++b)
-        band(b);
-    band(0);
-    for (std::thread& t : threads)
-        t.join();
+    });
 }
 
 } // namespace
