@@ -102,12 +102,16 @@ TFileStream::~TFileStream()
         ::close(fd_);
 }
 
-int64_t TFileStream::Read(void* buffer, int64_t count)
+namespace {
+
+// Repeats a system read or write (op(done) moves the bytes from done on) until count bytes have
+// moved, the end is reached or it fails; interrupted calls are retried. Returns the bytes moved.
+template <class Op>
+int64_t UntilDone(int64_t count, Op op)
 {
     int64_t done = 0;
-    auto* p = static_cast<uint8_t*>(buffer);
     while (done < count) {
-        const ssize_t n = ::read(fd_, p + done, size_t(count - done));
+        const ssize_t n = op(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -115,36 +119,26 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
         done += n;
     }
     return done;
+}
+
+} // namespace
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    auto* p = static_cast<uint8_t*>(buffer);
+    return UntilDone(count, [&](int64_t done) { return ::read(fd_, p + done, size_t(count - done)); });
 }
 
 int64_t TFileStream::ReadAt(int64_t offset, void* buffer, int64_t count)
 {
-    int64_t done = 0;
     auto* p = static_cast<uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::pread(fd_, p + done, size_t(count - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return UntilDone(count, [&](int64_t done) { return ::pread(fd_, p + done, size_t(count - done), off_t(offset + done)); });
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count)
 {
-    int64_t done = 0;
     const auto* p = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::write(fd_, p + done, size_t(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return UntilDone(count, [&](int64_t done) { return ::write(fd_, p + done, size_t(count - done)); });
 }
 
 int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin)
