@@ -286,10 +286,10 @@ int UsableThreads()
     return wanted > 0 ? wanted : UsableProcessors();
 }
 
-// Bands for a job: one per thread, as long as each has at least the least work worth a thread
+// Threads for a job: one per processor, as long as each has at least the least work worth a thread
 // and at least one output row. The work is what the two passes multiply: the source rows the
 // horizontal pass reads, and the output pixels of the vertical pass, each times its taps.
-int BandCount(int srcHeight, int dstWidth, int dstRows, const PassTable& columns, const PassTable& rows)
+int ThreadCount(int srcHeight, int dstWidth, int dstRows, const PassTable& columns, const PassTable& rows)
 {
     const int64_t srcRows = std::min<int64_t>(srcHeight, int64_t(dstRows) * rows.taps);
     const int64_t work = srcRows * dstWidth * columns.taps + int64_t(dstRows) * dstWidth * rows.taps;
@@ -300,22 +300,31 @@ int BandCount(int srcHeight, int dstWidth, int dstRows, const PassTable& columns
     return int(std::min<int64_t>(UsableThreads(), worth));
 }
 
-// Output rows [y0, y1) into dst (which holds row y0 first), split into bands over threads.
+// Output rows [y0, y1) into dst (which holds row y0 first). With several threads the rows are cut
+// into bands that the threads take in turn, a few per thread, so that a thread held up by other
+// work on its processor takes fewer of them instead of holding up the rest.
 void ResamplePasses(const ResampleRowSource& source, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth,
                     int y0, int y1, const PassTable& columns, const PassTable& rows)
 {
+    constexpr int kBandsPerThread = 4;
+    constexpr int kLeastBandRows = 32; // each band starts its ring of intermediate rows afresh
     const int count = y1 - y0;
     if (count <= 0)
         return;
-    const int bands = BandCount(srcHeight, dstWidth, count, columns, rows);
-    // Everything a band needs is allocated here, so a band itself cannot fail.
+    const int threads = ThreadCount(srcHeight, dstWidth, count, columns, rows);
+    const int bands = threads == 1 ? 1
+                                   : std::clamp(count / kLeastBandRows, threads, threads * kBandsPerThread);
+    // Everything a thread needs is allocated here, so the bands themselves cannot fail.
     std::vector<BandRing> rings;
-    rings.reserve(size_t(bands));
-    for (int b = 0; b < bands; ++b)
+    rings.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t)
         rings.emplace_back(rows.taps, dstWidth, srcWidth);
-    RunInParallel(bands, [&](int b) {
-        const int from = y0 + int(int64_t(count) * b / bands), to = y0 + int(int64_t(count) * (b + 1) / bands);
-        ResampleBand(source, dst, y0, dstWidth, from, to, columns, rows, rings[size_t(b)]);
+    std::atomic<int> next{0};
+    RunInParallel(threads, [&](int t) {
+        for (int b = next++; b < bands; b = next++) {
+            const int from = y0 + int(int64_t(count) * b / bands), to = y0 + int(int64_t(count) * (b + 1) / bands);
+            ResampleBand(source, dst, y0, dstWidth, from, to, columns, rows, rings[size_t(t)]);
+        }
     });
 }
 
@@ -425,12 +434,12 @@ void SetResampleThreads(int threads, int64_t minBandWork)
     gMinBandWork.store(std::max<int64_t>(minBandWork, 1), std::memory_order_relaxed);
 }
 
-int ResampleBandCount(int srcWidth, int srcHeight, int dstWidth, int dstHeight, LogoResampleFilter filterH,
+int ResampleThreadCount(int srcWidth, int srcHeight, int dstWidth, int dstHeight, LogoResampleFilter filterH,
                       LogoResampleFilter filterV)
 {
     if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
         return 1;
-    return BandCount(srcHeight, dstWidth, dstHeight, MakePassTable(CheckedFilter(filterH), srcWidth, dstWidth),
+    return ThreadCount(srcHeight, dstWidth, dstHeight, MakePassTable(CheckedFilter(filterH), srcWidth, dstWidth),
                      MakePassTable(CheckedFilter(filterV), srcHeight, dstHeight));
 }
 

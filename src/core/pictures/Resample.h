@@ -84,14 +84,15 @@ private:
 void FitLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, bool filtered, int maxHeight,
              int maxWidth, PixelBuffer& outPixels);
 
-// Filtered resampling splits its output rows into bands, one per thread, when each band gets at
-// least minBandWork of work (pixels times filter taps); smaller jobs run on the calling thread.
-// The result does not depend on the split. threads 0 (the start value) means one per processor.
+// Filtered resampling shares its output rows out among threads, as many as the processors, when
+// each thread gets at least minBandWork of work (pixels times filter taps); smaller jobs run on the
+// calling thread. The result does not depend on the split. threads 0 (the start value) means one
+// per processor.
 inline constexpr int64_t kResampleMinBandWork = int64_t(1) << 20;
 void SetResampleThreads(int threads, int64_t minBandWork = kResampleMinBandWork);
-// The number of bands ResampleLogo would use for these sizes and filters with the current setting.
-int ResampleBandCount(int srcWidth, int srcHeight, int dstWidth, int dstHeight, LogoResampleFilter filterH,
-                      LogoResampleFilter filterV);
+// The number of threads ResampleLogo would use for these sizes and filters with the current setting.
+int ResampleThreadCount(int srcWidth, int srcHeight, int dstWidth, int dstHeight, LogoResampleFilter filterH,
+                        LogoResampleFilter filterV);
 
 // Nearest-neighbour tables. deltas[i]: byte distance from the previous chosen source pixel (the
 // first from column 0); offsets[k]: byte offset of the chosen row. Each holds dstCount entries.

@@ -151,8 +151,8 @@ TEST(Resample, WorkedExamplePixels)
     }
 }
 
-// Runs a test with filtered resampling split over a given number of threads, down to bands of
-// one row, so that small pictures are split too.
+// Runs a test with filtered resampling split over a given number of threads, down to the least
+// work, so that small pictures are split too.
 class ResampleThreads : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { SetResampleThreads(GetParam(), 1); }
@@ -213,7 +213,7 @@ TEST_P(ResampleThreads, RowsInBlocksAreTheWholeResult)
 
 // A large job gives the same bytes split or not; the split follows the thread setting, and a
 // picture too small to be worth a thread runs on one.
-TEST(Resample, LargeJobsSplitIntoBandsWithTheSameResult)
+TEST(Resample, LargeJobsSplitOverThreadsWithTheSameResult)
 {
     const int sw = 1280, sh = 960;
     Picture p = Random(sw, sh, 77);
@@ -223,13 +223,13 @@ TEST(Resample, LargeJobsSplitIntoBandsWithTheSameResult)
     } jobs[] = {{2001, 1501, rfTriangle}, {157, 119, rfLanczos}, {1280, 1999, rfMitchell}};
     for (const auto& job : jobs) {
         SetResampleThreads(1);
-        EXPECT_EQ(ResampleBandCount(sw, sh, job.dw, job.dh, job.f, job.f), 1);
+        EXPECT_EQ(ResampleThreadCount(sw, sh, job.dw, job.dh, job.f, job.f), 1);
         TLogoInfo info;
         PixelBuffer single;
         ASSERT_TRUE(ResampleLogo(p.info, p.pixels.get(), job.dw, job.dh, job.f, job.f, info, single));
         for (int threads : {2, 7}) {
             SetResampleThreads(threads);
-            EXPECT_EQ(ResampleBandCount(sw, sh, job.dw, job.dh, job.f, job.f), threads);
+            EXPECT_EQ(ResampleThreadCount(sw, sh, job.dw, job.dh, job.f, job.f), threads);
             PixelBuffer split;
             ASSERT_TRUE(ResampleLogo(p.info, p.pixels.get(), job.dw, job.dh, job.f, job.f, info, split));
             ASSERT_EQ(0, std::memcmp(single.get(), split.get(), size_t(job.dw) * size_t(job.dh) * 4))
@@ -237,8 +237,8 @@ TEST(Resample, LargeJobsSplitIntoBandsWithTheSameResult)
         }
     }
     SetResampleThreads(7);
-    EXPECT_EQ(ResampleBandCount(200, 150, 44, 33, rfLanczos, rfLanczos), 1) << "a thumbnail";
-    EXPECT_EQ(ResampleBandCount(sw, sh, 3000, 1, rfTriangle, rfTriangle), 1) << "one output row";
+    EXPECT_EQ(ResampleThreadCount(200, 150, 44, 33, rfLanczos, rfLanczos), 1) << "a thumbnail";
+    EXPECT_EQ(ResampleThreadCount(sw, sh, 3000, 1, rfTriangle, rfTriangle), 1) << "one output row";
     SetResampleThreads(0);
 }
 
