@@ -142,6 +142,8 @@ void TfmFontEditor::ModifiedChanged()
 
 void TfmFontEditor::ReplaceFont(std::unique_ptr<TMachineFont> font)
 {
+    // The grid lets go of the old font first: the history that goes with it announces itself.
+    grid_->SetFont(nullptr);
     doc_->ReplaceFont(std::move(font));
     grid_->SetFont(doc_->Font());
 }
