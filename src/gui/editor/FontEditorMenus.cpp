@@ -227,8 +227,11 @@ void TfmFontEditor::BuildToolBar()
         toolBar_->addAction(action);
         if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
             button->setObjectName(action->objectName() + QStringLiteral("Button"));
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
+            // Only a button with a drop-down shows the drop-down arrow.
+            if (menu) {
+                button->setMenu(menu);
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
         }
     };
 
