@@ -9,7 +9,17 @@ using namespace gs::gui;
 
 namespace {
 
-using CleanState = test::UndoTest;
+// The logo clipboard holds a picture to paste.
+class CleanState : public test::UndoTest {
+protected:
+    void SetUp() override
+    {
+        UndoTest::SetUp();
+        logo_ = test::MakePicture(4, 3, 2);
+        LogoClipboard().Add(logo_->Info(), logo_->Pixels(), "", "logo");
+    }
+    std::unique_ptr<TLogo> logo_;
+};
 
 void PasteOn(TfmFontEditor* e, int code)
 {
@@ -30,8 +40,6 @@ void ExpectModified(TfmFontEditor* e, bool modified)
 
 TEST_F(CleanState, SaveMarksCleanAndUndoBackToItClearsModified)
 {
-    auto logo = test::MakePicture(4, 3, 2);
-    LogoClipboard().Add(logo->Info(), logo->Pixels(), "", "logo");
     const auto path = dir_.path() / "clean.fnt";
     TfmFontEditor* e = NewEditor(RichMachineFont());
     ASSERT_TRUE(e->SaveAsInfinit(QString::fromStdString(path.string())));
@@ -77,8 +85,6 @@ TEST_F(CleanState, SaveMarksCleanAndUndoBackToItClearsModified)
 
 TEST_F(CleanState, OpeningAnotherFontForgetsTheHistory)
 {
-    auto logo = test::MakePicture(4, 3, 2);
-    LogoClipboard().Add(logo->Info(), logo->Pixels(), "", "logo");
     const auto path = dir_.path() / "other.fnt";
     test::WriteFile(path, test::RichFont().Build());
     TfmFontEditor* e = NewEditor();
@@ -98,8 +104,6 @@ TEST_F(CleanState, OpeningAnotherFontForgetsTheHistory)
 
 TEST_F(CleanState, AClientsModifiedWritesMeanWhatTheySay)
 {
-    auto logo = test::MakePicture(4, 3, 2);
-    LogoClipboard().Add(logo->Info(), logo->Pixels(), "", "logo");
     TfmFontEditor* e = NewEditor(RichMachineFont());
 
     // True on an unmodified font: modified until the next save, whatever is undone or redone.
@@ -131,8 +135,6 @@ TEST_F(CleanState, AClientsModifiedWritesMeanWhatTheySay)
 // is a change the saved state moves across.
 TEST_F(CleanState, AnAutomationRenameNeitherSetsNorClearsModified)
 {
-    auto logo = test::MakePicture(4, 3, 2);
-    LogoClipboard().Add(logo->Info(), logo->Pixels(), "", "logo");
     TfmFontEditor* e = NewEditor(RichMachineFont());
 
     ASSERT_TRUE(automation::SetEditorFontName(*e, "Renamed"));
@@ -169,8 +171,6 @@ TEST_F(CleanState, AnAutomationRenameNeitherSetsNorClearsModified)
 
 TEST_F(CleanState, AFailedSaveLeavesTheHistoryAndModifiedAlone)
 {
-    auto logo = test::MakePicture(4, 3, 2);
-    LogoClipboard().Add(logo->Info(), logo->Pixels(), "", "logo");
     TfmFontEditor* e = NewEditor(RichMachineFont());
     PasteOn(e, 100);
     EXPECT_ANY_THROW(e->SaveAsInfinit(QString::fromStdString((dir_.path() / "no" / "such" / "x.fnt").string())));

@@ -3,8 +3,6 @@
 // made of it.
 #include "UndoFixtures.h"
 #include "automation/EditorWrites.h"
-#include "editor/FontNameEditor.h"
-#include "pictures/BogusFillDlg.h"
 #include "pictures/LogoClipBlock.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureTransfer.h"
@@ -22,16 +20,7 @@ using namespace gs::gui;
 namespace {
 
 using UndoCommands = test::UndoTest;
-
-void Select(TfmFontEditor* e, std::initializer_list<int> codes)
-{
-    TCodeFlags flags{};
-    for (int c : codes)
-        flags[size_t(c)] = true;
-    e->Grid()->SetSelection(flags);
-    e->Grid()->SetCurrentChar(*codes.begin());
-    e->UpdateActions();
-}
+using test::Select;
 
 QMimeData* BlockData(const TLogo& picture, const std::string& fileName)
 {
@@ -141,24 +130,13 @@ TEST_F(UndoCommands, EveryCommandGoesBackAndForthExactly)
         {"Fix Picture RGB",
          [](TfmFontEditor* e) {
              Select(e, {90});
-             test::WhenModal([](QWidget* modal) {
-                 auto* dialog = qobject_cast<TfmBogusFillDlg*>(modal);
-                 ASSERT_NE(dialog, nullptr);
-                 dialog->SelectFix(bfLowerRGB);
-                 dialog->accept();
-             });
+             test::AnswerBogusFix(bfLowerRGB);
              e->Action("cm_FixPictureRGB")->trigger();
          }},
         {"Edit Font Name",
          [](TfmFontEditor* e) {
              TfmFontNameEditor::SetLocked(true);
-             test::WhenModal([](QWidget* modal) {
-                 auto* dialog = qobject_cast<TfmFontNameEditor*>(modal);
-                 ASSERT_NE(dialog, nullptr);
-                 dialog->FileHeaderEdit()->setText("Sports");
-                 dialog->EffectEdit()->setText(" Shadow");
-                 dialog->accept();
-             });
+             test::AnswerFontName("Sports", " Shadow");
              e->UpdateActions();
              e->Action("cm_EditFontName")->trigger();
          }},
