@@ -111,8 +111,7 @@ std::unique_ptr<TFontChange::Side> TFontChange::Capture(const TMachineFont& font
             state.HasHeader = ext.HasHeader;
             state.HasBlock = ext.HasBlock;
             state.Header = ext.Header;
-            if (ext.HasBlock)
-                state.Block = ext.Block.clone();
+            state.Block = ext.Block.clone();
             state.Special = font.special_[size_t(code)].clone();
         } else {
             state.Extra = std::make_unique<TLogo>();
@@ -157,7 +156,7 @@ void TFontChange::End(TMachineFont& font)
     for (size_t i = 0; i < after_->Codes.size(); ++i) {
         TCodeState& a = after_->Codes[i];
         TCodeState& b = before_->Codes[i];
-        if (a.HasBlock == b.HasBlock && SameBytes(a.Block, b.Block)) {
+        if (SameBytes(a.Block, b.Block)) {
             a.Block.reset();
             b.Block.reset();
             a.BlockKept = b.BlockKept = true;
