@@ -85,17 +85,24 @@ TEST(ResampleCommands, ResampleEveryFilterMatchesTheLibrary)
 
 TEST(ResampleCommands, LargeTargaOutputIsTheWritersBytes)
 {
-    // Wide enough that the file is written in several slices.
+    // Large enough that the file is written in several slices, and that filtered results are
+    // made a slice at a time as they are written, on several threads.
     TempDir dir;
     const Pic src = WriteSource(dir / "in.tga", 5, 3);
-    auto r = RunCli({"resample", (dir / "in.tga").string(), (dir / "wide.tga").string(), "9000", "61", "--filter", "nearest"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    TLogoInfo info;
-    PixelBuffer expected;
-    ResizeLogo(src.info, src.pixels.get(), info, rfBox, rfBox, 9000, 61, expected);
-    TMemoryStream s;
-    WriteTarga(info, expected.get(), s);
-    EXPECT_EQ(test::ReadFile(dir / "wide.tga"), s.Bytes());
+    for (const auto& [filter, f] : {std::pair{"nearest", -1}, std::pair{"triangle", int(rfTriangle)}}) {
+        const auto out = dir / (std::string("wide-") + filter + ".tga");
+        auto r = RunCli({"resample", (dir / "in.tga").string(), out.string(), "9000", "300", "--filter", filter});
+        ASSERT_EQ(r.status, 0) << r.err;
+        TLogoInfo info;
+        PixelBuffer expected;
+        if (f < 0)
+            ResizeLogo(src.info, src.pixels.get(), info, rfBox, rfBox, 9000, 300, expected);
+        else
+            ResampleLogo(src.info, src.pixels.get(), 9000, 300, LogoResampleFilter(f), LogoResampleFilter(f), info, expected);
+        TMemoryStream s;
+        WriteTarga(info, expected.get(), s);
+        EXPECT_EQ(test::ReadFile(out), s.Bytes()) << filter;
+    }
 }
 
 TEST(ResampleCommands, OutputInAnotherFormatLoadsBack)

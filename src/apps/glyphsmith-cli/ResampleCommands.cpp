@@ -1,13 +1,10 @@
 // Picture size commands: filtered or nearest-neighbour resampling, and fitting into a box.
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 #include <map>
 #include <span>
 
 #include "Cli.h"
-#include "base/ByteOrder.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
 #include "pictures/PictureFiles.h"
@@ -23,9 +20,9 @@ namespace gs::cli {
 
 namespace {
 
-// A whole file mapped read-only. Targa pictures are decoded straight from the mapping: the
-// pictures this command sizes can be hundreds of megabytes, and a copy of the file costs as much
-// as the resampling itself.
+// A whole file mapped read-only. Targa pictures are read straight from the mapping: the pictures
+// this command sizes can be hundreds of megabytes, and a copy of the file costs as much as the
+// resampling itself.
 class MappedFile {
 public:
     explicit MappedFile(const std::string& file)
@@ -58,14 +55,24 @@ private:
     size_t size_ = 0;
 };
 
-std::unique_ptr<TLogo> LoadInput(const std::string& file)
+void RequireFile(const std::string& file)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw EFOpenError(Format("Cannot open file: \"%s\".", file.c_str()));
+}
+
+bool IsTarga(const std::string& file)
+{
     int format = -1;
     bool byContent = false;
-    if (DetectPictureFile(file, format, byContent) && format == gfTarga) {
+    return DetectPictureFile(file, format, byContent) && format == gfTarga;
+}
+
+std::unique_ptr<TLogo> LoadInput(const std::string& file)
+{
+    RequireFile(file);
+    if (IsTarga(file)) {
         MappedFile mapped(file);
         if (mapped.mapped()) {
             TLogoInfo info;
@@ -93,38 +100,24 @@ int OutputFormat(const std::string& out)
     return format;
 }
 
-// The Targa file WriteTarga makes for a picture with nothing pending (no global alpha, no colour
-// key), written in slices as it is converted instead of being assembled whole in memory first: an
-// enlarged picture can be hundreds of megabytes. The command tests compare the two byte for byte.
-void WriteTargaInSlices(const TLogoInfo& info, const uint32_t* pixels, TStream& stream)
+// A Targa file is written straight from the picture when nothing is pending (no global alpha, no
+// colour key), without the copy SaveLogoToFile makes: an enlarged picture can be hundreds of
+// megabytes.
+bool WritesTargaDirectly(const TLogoInfo& info, int format)
 {
-    const size_t width = info.Width, height = info.Height;
-    uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    storeU16LE(header + 12, uint16_t(width));
-    storeU16LE(header + 14, uint16_t(height));
-    header[16] = 32;
-    header[17] = 0x08; // 8 alpha bits, rows bottom-up
-    stream.WriteBuffer(header, sizeof header);
+    return format == gfTarga && !HasAlphaOrKey(info) && info.Width <= 32767 && info.Height <= 32767;
+}
 
-    const size_t rowsPerSlice = std::max<size_t>(1, (size_t(1) << 20) / (width * 4));
-    std::vector<uint8_t> slice(rowsPerSlice * width * 4);
-    for (size_t y = height; y > 0;) {
-        const size_t rows = std::min(rowsPerSlice, y);
-        uint8_t* dst = slice.data();
-        for (size_t i = 0; i < rows; ++i) {
-            const uint32_t* row = pixels + (--y) * width;
-            for (size_t x = 0; x < width; ++x, dst += 4)
-                storeU32LE(dst, row[x] >> 8 | row[x] << 24); // A B G R -> B G R A
-        }
-        stream.WriteBuffer(slice.data(), int64_t(dst - slice.data()));
-    }
-
-    std::vector<uint8_t> tail(495 + 26, 0);
-    storeU16LE(tail.data(), 495); // extension area size
-    tail[494] = info.Format == fmRGBA ? 4 : info.Format == fmBitmap ? 1 : 3; // alpha kind
-    storeU32LE(tail.data() + 495, uint32_t(18 + width * height * 4));     // extension offset
-    std::memcpy(tail.data() + 503, "TRUEVISION-XFILE.", 18);               // signature, '.', 0
-    stream.WriteBuffer(tail.data(), int64_t(tail.size()));
+void PrintOutput(const std::string& out, int format, int width, int height)
+{
+    Json json;
+    json.beginObject()
+        .field("output", out)
+        .field("format", format)
+        .field("width", width)
+        .field("height", height)
+        .endObject()
+        .print();
 }
 
 void SaveOutput(const TLogoInfo& info, PixelBuffer& pixels, const std::string& out, int format)
@@ -133,19 +126,46 @@ void SaveOutput(const TLogoInfo& info, PixelBuffer& pixels, const std::string& o
     TLogoInfo i = info;
     result.ExchangeImage(i, pixels);
     const TLogoInfo& r = result.Info();
-    if (format == gfTarga && !HasAlphaOrKey(r) && r.Width <= 32767 && r.Height <= 32767) {
-        SaveFileAtomically(out, [&](TStream& s) { WriteTargaInSlices(r, result.Pixels(), s); });
+    if (WritesTargaDirectly(r, format)) {
+        SaveFileAtomically(out, [&](TStream& s) { WriteTarga(r, result.Pixels(), s); });
     } else if (!SaveLogoToFile(result, out, "", nullptr, 100, format)) {
         throw Exception(Format("Cannot save to \"%s\".", out.c_str()));
     }
-    Json json;
-    json.beginObject()
-        .field("output", out)
-        .field("format", format)
-        .field("width", result.GetWidth())
-        .field("height", result.GetHeight())
-        .endObject()
-        .print();
+    PrintOutput(out, format, result.GetWidth(), result.GetHeight());
+}
+
+// The resampled picture written to a Targa file a slice at a time, each slice made while the one
+// before is written: the result is never whole in memory. False, writing nothing, when the result
+// is not written that way.
+bool SaveResampledTarga(const TResampler& resampler, const std::string& out, int format)
+{
+    const TLogoInfo& r = resampler.OutInfo();
+    if (!WritesTargaDirectly(r, format))
+        return false;
+    SaveFileAtomically(out, [&](TStream& s) {
+        WriteTargaRows(r, [&](size_t y0, size_t y1, uint32_t* rows) { resampler.Rows(int(y0), int(y1), rows); }, s);
+    });
+    PrintOutput(out, format, r.Width, r.Height);
+    return true;
+}
+
+// An uncompressed Targa input is resampled from the rows of its file as they are needed, so it is
+// never decoded whole either. False when that does not apply.
+bool ResampleTargaFile(const std::string& in, const std::string& out, int format, int width, int height,
+                       LogoResampleFilter filter)
+{
+    RequireFile(in);
+    if (format != gfTarga || !IsTarga(in))
+        return false;
+    MappedFile mapped(in);
+    TTargaRows rows;
+    if (!mapped.mapped() || !rows.Open(mapped.bytes()))
+        return false;
+    const auto row = [&rows](int y, uint32_t* scratch) {
+        rows.Row(size_t(y), scratch);
+        return static_cast<const uint32_t*>(scratch);
+    };
+    return SaveResampledTarga(TResampler(rows.Info(), row, width, height, filter, filter), out, format);
 }
 
 int Resample(const Args& args)
@@ -164,6 +184,8 @@ int Resample(const Args& args)
     if (it == filters.end())
         throw UsageError{"unknown filter " + name};
     const int format = OutputFormat(out);
+    if (it->second >= 0 && ResampleTargaFile(in, out, format, width, height, LogoResampleFilter(it->second)))
+        return 0;
     std::unique_ptr<TLogo> logo = LoadInput(in);
 
     TLogoInfo info;
@@ -172,6 +194,8 @@ int Resample(const Args& args)
         ResizeLogo(logo->Info(), logo->Pixels(), info, rfBox, rfBox, width, height, pixels);
     } else {
         const auto filter = LogoResampleFilter(it->second);
+        if (SaveResampledTarga(TResampler(logo->Info(), logo->Pixels(), width, height, filter, filter), out, format))
+            return 0;
         ResampleLogo(logo->Info(), logo->Pixels(), width, height, filter, filter, info, pixels);
     }
     logo.reset();

@@ -1,5 +1,8 @@
 #include "base/Stream.h"
 
+#include "base/LargeBuffer.h"
+#include "base/Parallel.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -99,12 +102,16 @@ TFileStream::~TFileStream()
         ::close(fd_);
 }
 
-int64_t TFileStream::Read(void* buffer, int64_t count)
+namespace {
+
+// Repeats a system read or write (op(done) moves the bytes from done on) until count bytes have
+// moved, the end is reached or it fails; interrupted calls are retried. Returns the bytes moved.
+template <class Op>
+int64_t UntilDone(int64_t count, Op op)
 {
     int64_t done = 0;
-    auto* p = static_cast<uint8_t*>(buffer);
     while (done < count) {
-        const ssize_t n = ::read(fd_, p + done, size_t(count - done));
+        const ssize_t n = op(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -114,19 +121,24 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
     return done;
 }
 
+} // namespace
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    auto* p = static_cast<uint8_t*>(buffer);
+    return UntilDone(count, [&](int64_t done) { return ::read(fd_, p + done, size_t(count - done)); });
+}
+
+int64_t TFileStream::ReadAt(int64_t offset, void* buffer, int64_t count)
+{
+    auto* p = static_cast<uint8_t*>(buffer);
+    return UntilDone(count, [&](int64_t done) { return ::pread(fd_, p + done, size_t(count - done), off_t(offset + done)); });
+}
+
 int64_t TFileStream::Write(const void* buffer, int64_t count)
 {
-    int64_t done = 0;
     const auto* p = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::write(fd_, p + done, size_t(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return UntilDone(count, [&](int64_t done) { return ::write(fd_, p + done, size_t(count - done)); });
 }
 
 int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin)
@@ -215,6 +227,60 @@ void SaveFileAtomically(const std::filesystem::path& target, const std::function
         ::fsync(dirfd);
         ::close(dirfd);
     }
+}
+
+namespace {
+
+// A file at least this large is read in parts on several processors: the kernel's copying and
+// clearing of fresh pages then runs on all of them. Parts start on huge-page boundaries.
+constexpr size_t kParallelReadBytes = size_t(16) << 20;
+constexpr size_t kReadPartAlign = size_t(2) << 20;
+
+size_t ReadFileInParts(TFileStream& file, int64_t position, uint8_t* data, size_t size)
+{
+    const size_t parts = std::min<size_t>(size_t(UsableProcessors()), size / (kParallelReadBytes / 2));
+    if (parts < 2) {
+        return size_t(std::max<int64_t>(0, file.Read(data, int64_t(size))));
+    }
+    // Offsets inside the buffer where each part starts (aligned), and what each part got.
+    std::vector<size_t> start(parts + 1), got(parts);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(data);
+    for (size_t i = 1; i < parts; ++i) {
+        const uintptr_t at = (base + size * i / parts + kReadPartAlign - 1) & ~uintptr_t(kReadPartAlign - 1);
+        start[i] = std::min(size, size_t(at - base));
+    }
+    start[parts] = size;
+    RunInParallel(int(parts), [&](int i) {
+        const size_t from = start[size_t(i)], count = start[size_t(i) + 1] - from;
+        got[size_t(i)] = size_t(std::max<int64_t>(0, file.ReadAt(position + int64_t(from), data + from, int64_t(count))));
+    });
+    // What was delivered without a gap from the start.
+    size_t total = 0;
+    for (size_t i = 0; i < parts; ++i) {
+        total += got[i];
+        if (got[i] < start[i + 1] - start[i])
+            break;
+    }
+    file.Seek(position + int64_t(total), SeekOrigin::Begin);
+    return total;
+}
+
+} // namespace
+
+TStreamBytes ReadRestOfStream(TStream& stream)
+{
+    TStreamBytes bytes;
+    const int64_t position = stream.Position();
+    bytes.Size = size_t(std::max<int64_t>(0, stream.Size() - std::max<int64_t>(position, 0)));
+    bytes.Data = AllocLargeBytes(bytes.Size);
+    if (bytes.Size == 0)
+        return bytes;
+    auto* file = dynamic_cast<TFileStream*>(&stream);
+    if (file && position >= 0 && bytes.Size >= kParallelReadBytes)
+        bytes.Got = ReadFileInParts(*file, position, bytes.Data.get(), bytes.Size);
+    else
+        bytes.Got = size_t(std::max<int64_t>(0, stream.Read(bytes.Data.get(), int64_t(bytes.Size))));
+    return bytes;
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -80,6 +82,9 @@ public:
     int64_t Size() override;
     void SetSize(int64_t size) override;
 
+    // Reads up to count bytes at offset without moving the position; safe from several threads
+    // at once. Returns how many were read.
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t count);
     // Flushes to the disk; raises EStreamError when that fails.
     void Sync();
     int Handle() const { return fd_; }
@@ -103,6 +108,18 @@ struct TAtomicSaveOptions {
 };
 void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer,
                         const TAtomicSaveOptions& options);
+
+// The bytes from a stream's position to its end, read in one go into memory that is not cleared
+// first (large blocks get huge pages; a large file is read in parts, one processor a part). Size is
+// what the stream announced, Got what it delivered, which may be fewer; the stream is left after
+// the delivered bytes.
+struct TStreamBytes {
+    std::shared_ptr<uint8_t[]> Data;
+    size_t Size = 0;
+    size_t Got = 0;
+    std::span<const uint8_t> Delivered() const { return {Data.get(), Got}; }
+};
+TStreamBytes ReadRestOfStream(TStream& stream);
 
 // Whole file into memory (raises EFOpenError when it cannot be opened).
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);

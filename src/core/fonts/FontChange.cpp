@@ -9,14 +9,19 @@ namespace gs {
 
 namespace {
 
-// The stored form of one code's character, apart from its directory entry.
+// The stored form of one code's character, apart from its directory entry. Pixels and special
+// data that the edit left as they were are kept by neither side: the font holds them already,
+// whichever way the change is taken (a mix flag flipped or a name cleared stores no pixels).
 struct TCodeState {
     int Code = 0;
     bool HasHeader = false;
     bool HasBlock = false;
     std::array<uint8_t, kExtHeaderSize> Header{};
-    std::shared_ptr<const TByteBlock> Block; // shared between the two sides when unchanged
+    TByteBlock Block;
     TByteBlock Special;
+    bool BlockKept = false;
+    bool SpecialKept = false;
+    bool ExtraKept = false;
     std::string FileName;
     TGuid Guid;
     std::unique_ptr<TLogo> Extra; // the picture of a code 192-255
@@ -25,6 +30,14 @@ struct TCodeState {
 bool SameBytes(const TByteBlock& a, const TByteBlock& b)
 {
     return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+bool SamePicture(const TLogo& a, const TLogo& b)
+{
+    if (a.Name() != b.Name() || a.FileName() != b.FileName() || a.IsEmpty() != b.IsEmpty())
+        return false;
+    return a.IsEmpty() ||
+           (a.Info() == b.Info() && std::memcmp(a.Pixels(), b.Pixels(), a.Info().PixelCount() * sizeof(uint32_t)) == 0);
 }
 
 // The blocks no character edit touches, kept for whole-font changes.
@@ -98,8 +111,7 @@ std::unique_ptr<TFontChange::Side> TFontChange::Capture(const TMachineFont& font
             state.HasHeader = ext.HasHeader;
             state.HasBlock = ext.HasBlock;
             state.Header = ext.Header;
-            if (ext.HasBlock)
-                state.Block = std::make_shared<const TByteBlock>(ext.Block.clone());
+            state.Block = ext.Block.clone();
             state.Special = font.special_[size_t(code)].clone();
         } else {
             state.Extra = std::make_unique<TLogo>();
@@ -141,13 +153,24 @@ void TFontChange::End(TMachineFont& font)
     font.cutLog_ = nullptr;
     recording_ = nullptr;
     after_ = Capture(font);
-    // A character whose record did not change (its mix flag flipped, its name cleared) keeps one
-    // copy of its pixels for both sides.
     for (size_t i = 0; i < after_->Codes.size(); ++i) {
         TCodeState& a = after_->Codes[i];
-        const TCodeState& b = before_->Codes[i];
-        if (a.Block && b.Block && SameBytes(*a.Block, *b.Block))
-            a.Block = b.Block;
+        TCodeState& b = before_->Codes[i];
+        if (SameBytes(a.Block, b.Block)) {
+            a.Block.reset();
+            b.Block.reset();
+            a.BlockKept = b.BlockKept = true;
+        }
+        if (SameBytes(a.Special, b.Special)) {
+            a.Special.reset();
+            b.Special.reset();
+            a.SpecialKept = b.SpecialKept = true;
+        }
+        if (a.Extra && b.Extra && SamePicture(*a.Extra, *b.Extra)) {
+            a.Extra.reset();
+            b.Extra.reset();
+            a.ExtraKept = b.ExtraKept = true;
+        }
     }
 }
 
@@ -198,9 +221,11 @@ void TFontChange::Restore(TMachineFont& font, const Side& side, bool undo) const
             ext.HasHeader = state.HasHeader;
             ext.HasBlock = state.HasBlock;
             ext.Header = state.Header;
-            ext.Block = state.Block ? state.Block->clone() : TByteBlock();
-            font.special_[code] = state.Special.clone();
-        } else {
+            if (!state.BlockKept)
+                ext.Block = state.Block.clone();
+            if (!state.SpecialKept)
+                font.special_[code] = state.Special.clone();
+        } else if (!state.ExtraKept) {
             font.ExtraPicture(state.Code).Assign(state.Extra.get());
         }
     }
@@ -227,15 +252,10 @@ size_t TFontChange::MemorySize() const
         if (!side)
             continue;
         total += sizeof(Side) + side->Codes.size() * sizeof(TCodeState);
-        for (size_t i = 0; i < side->Codes.size(); ++i) {
-            const TCodeState& s = side->Codes[i];
-            // A block both sides share counts once.
-            const bool shared = side == after_.get() && before_ && before_->Codes[i].Block == s.Block;
-            if (s.Block && !shared)
-                total += s.Block->size();
-            total += s.Special.size() + s.FileName.size();
+        for (const TCodeState& s : side->Codes) {
+            total += s.Block.size() + s.Special.size() + s.FileName.size();
             if (s.Extra)
-                total += s.Extra->Info().PixelCount() * 4;
+                total += sizeof(TLogo) + (s.Extra->IsEmpty() ? 0 : s.Extra->Info().PixelCount() * sizeof(uint32_t));
         }
         if (side->Whole)
             total += side->Whole->Encoded.size() + side->Whole->Kerning.size() + side->Whole->Sample.size();

@@ -20,7 +20,7 @@
 
 namespace gs {
 
-class TStreamBlockReader;
+class TBufferBlockReader;
 
 constexpr int kMachineFontChars = 192;  // codes stored in a .fnt file
 constexpr int kFontCodes = 256;         // codes a font knows in memory
@@ -254,8 +254,11 @@ private:
     // ==== end of character pictures ====
 
 private:
-    void ReadSpecialRecords(TStreamBlockReader& in);
-    void ReadExtendedArea(TStreamBlockReader& in);
+    // For the reader of a whole file (TBufferBlockReader) and the background loader's
+    // (TStreamBlockReader).
+    template <class Reader>
+    void ReadSpecialRecords(Reader& in);
+    void ReadExtendedArea(TBufferBlockReader& in);
     void ComputeCharSizes();
     void FixHeaderMetrics();
     std::string NameFromHeaders() const;

@@ -1,6 +1,6 @@
-// Reading a machine font file into a TMachineFont. Every length is checked against what the
-// stream still holds before anything is allocated, and every block is read straight into the
-// buffer that keeps it.
+// Reading a machine font file into a TMachineFont. The file is read once, whole, into one buffer;
+// the blocks the font keeps are views of that buffer, so nothing is copied twice. Every length is
+// checked against what the stream holds before it is taken.
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +15,8 @@ namespace gs {
 bool TMachineFont::LoadFromStream(TStream& stream)
 {
     Clear();
+    const int64_t start = stream.Position();
+    int64_t parsed = 0;
     try {
         const int64_t size = stream.Size();
         if (size == 0)
@@ -22,65 +24,73 @@ bool TMachineFont::LoadFromStream(TStream& stream)
         if (size < kMachineFontFixedSize)
             throw Exception("Invalid File Size");
 
-        TStreamBlockReader in(stream);
-        in.Read(fileHeader_.data(), kFileHeaderSize, {""});
+        // The rest of the stream in one read; the blocks the font keeps are cut from it.
+        TBufferBlockReader in(ReadRestOfStream(stream));
+        const auto done = [&] { parsed = in.Position(); };
+        try {
+            in.Read(fileHeader_.data(), kFileHeaderSize, {""});
+            UnpackFontHeader(in.Take(kFontHeaderSize, {"Font Header"}), header_);
 
-        uint8_t headerBytes[kFontHeaderSize];
-        in.Read(headerBytes, kFontHeaderSize, {"Font Header"});
-        UnpackFontHeader(headerBytes, header_);
-
-        // The whole directory in one read when it is there; otherwise entry by entry, so the
-        // message names the entry where the stream ends.
-        uint8_t dirBytes[kMachineFontChars * kDirEntrySize];
-        if (in.Remaining() >= int64_t(sizeof dirBytes)) {
-            in.Read(dirBytes, sizeof dirBytes, {"Char Directory"});
-        } else {
+            // The whole directory when it is there; otherwise the message names the entry where
+            // the stream ends.
+            const uint8_t* dirBytes = nullptr;
+            if (in.Remaining() >= int64_t(kMachineFontChars) * kDirEntrySize) {
+                dirBytes = in.Take(kMachineFontChars * kDirEntrySize, {"Char Directory"});
+            } else {
+                for (int code = 0; code < kMachineFontChars; ++code) {
+                    const uint8_t* entry = in.Take(kDirEntrySize, {"Char Directory - #%d", code});
+                    if (code == 0)
+                        dirBytes = entry;
+                }
+            }
             for (int code = 0; code < kMachineFontChars; ++code)
-                in.Read(dirBytes + code * kDirEntrySize, kDirEntrySize, {"Char Directory - #%d", code});
+                UnpackDirEntry(dirBytes + code * kDirEntrySize, dir_[size_t(code)]);
+
+            for (int code = 0; code < kMachineFontChars; ++code)
+                GetCharData(code); // raises for offsets outside the encoded data
+
+            if (header_.EncodedSize > 0)
+                encoded_ = in.ReadBlock(header_.EncodedSize, {"Encoded Font Data"});
+            if (header_.KerningSize != 0)
+                kerning_ = in.ReadBlock(header_.KerningSize, {"(Kerning Table)"});
+
+            ReadSpecialRecords(in);
+
+            if (header_.Flags & hfPlacementTables) {
+                in.Read(placement_.data(), kPlacementSize, {"(Placement Tables)"});
+                placementPresent_ = kPlacementSize;
+            }
+
+            if (header_.SamplePresent != 0) {
+                uint8_t sampleHead[kSampleHeaderSize];
+                in.Read(sampleHead, kSampleHeaderSize, {"(Sample Character Data Header"});
+                for (size_t i = 0; i < 5; ++i)
+                    sampleHeader_[i] = loadU16BE(sampleHead + 2 * i);
+                const int64_t data = int64_t(sampleHeader_[1]) * sampleHeader_[2] +
+                                     int64_t(sampleHeader_[3]) * sampleHeader_[4];
+                sample_ = in.ReadBlockAfter(sampleHead, kSampleHeaderSize, data, {"(Sample Character Data)"});
+            }
+
+            ReadExtendedArea(in);
+        } catch (...) {
+            done();
+            throw;
         }
-        for (int code = 0; code < kMachineFontChars; ++code)
-            UnpackDirEntry(dirBytes + code * kDirEntrySize, dir_[size_t(code)]);
-
-        for (int code = 0; code < kMachineFontChars; ++code)
-            GetCharData(code); // raises for offsets outside the encoded data
-
-        if (header_.EncodedSize > 0)
-            encoded_ = in.ReadBlock(header_.EncodedSize, {"Encoded Font Data"});
-        if (header_.KerningSize != 0)
-            kerning_ = in.ReadBlock(header_.KerningSize, {"(Kerning Table)"});
-
-        ReadSpecialRecords(in);
-
-        if (header_.Flags & hfPlacementTables) {
-            in.Read(placement_.data(), kPlacementSize, {"(Placement Tables)"});
-            placementPresent_ = kPlacementSize;
-        }
-
-        if (header_.SamplePresent != 0) {
-            uint8_t sampleHead[kSampleHeaderSize];
-            in.Read(sampleHead, kSampleHeaderSize, {"(Sample Character Data Header"});
-            for (size_t i = 0; i < 5; ++i)
-                sampleHeader_[i] = loadU16BE(sampleHead + 2 * i);
-            const int64_t data = int64_t(sampleHeader_[1]) * sampleHeader_[2] +
-                                 int64_t(sampleHeader_[3]) * sampleHeader_[4];
-            in.Require(data, {"(Sample Character Data)"});
-            TByteBlock block{size_t(kSampleHeaderSize + data)};
-            std::memcpy(block.data(), sampleHead, kSampleHeaderSize);
-            in.Read(block.data() + kSampleHeaderSize, data, {"(Sample Character Data)"});
-            sample_ = std::move(block);
-        }
-
-        ReadExtendedArea(in);
+        done();
         ComputeCharSizes();
         empty_ = false;
-        return true;
     } catch (...) {
         Clear();
+        stream.SetPosition(start + parsed);
         throw;
     }
+    // The stream is left after the font's last section, as if each block had been read alone.
+    stream.SetPosition(start + parsed);
+    return true;
 }
 
-void TMachineFont::ReadSpecialRecords(TStreamBlockReader& in)
+template <class Reader>
+void TMachineFont::ReadSpecialRecords(Reader& in)
 {
     const int64_t announced = header_.SpecialSize;
     if (announced < 0)
@@ -97,8 +107,7 @@ void TMachineFont::ReadSpecialRecords(TStreamBlockReader& in)
         if (code >= kMachineFontChars) {
             if (hasLength && length > kSpecialHeaderSize) {
                 const int64_t rest = length - kSpecialHeaderSize;
-                uint8_t discard[32768];
-                in.Read(discard, rest, {"Special Character Data - Bogus Data"});
+                in.Skip(rest, {"Special Character Data - Bogus Data"});
                 consumed += rest;
             }
             continue;
@@ -108,16 +117,10 @@ void TMachineFont::ReadSpecialRecords(TStreamBlockReader& in)
             if (length < kSpecialHeaderSize)
                 throw Exception(Format("Invalid Spec Char Data Size. Ascii %d.", int(code)));
             const int64_t rest = length - kSpecialHeaderSize;
-            in.Require(rest, {"Special Character Data"});
-            TByteBlock record{size_t(length)};
-            std::memcpy(record.data(), head, kSpecialHeaderSize);
-            in.Read(record.data() + kSpecialHeaderSize, rest, {"Special Character Data"});
-            special_[code] = std::move(record);
+            special_[code] = in.ReadBlockAfter(head, kSpecialHeaderSize, rest, {"Special Character Data"});
             consumed += rest;
         } else {
-            TByteBlock record{kSpecialHeaderSize};
-            std::memcpy(record.data(), head, kSpecialHeaderSize);
-            special_[code] = std::move(record);
+            special_[code] = in.ReadBlockAfter(head, kSpecialHeaderSize, 0, {"Special Character Data"});
         }
     }
 
@@ -134,22 +137,18 @@ void TMachineFont::ReadSpecialRecords(TStreamBlockReader& in)
     }
 }
 
-void TMachineFont::ReadExtendedArea(TStreamBlockReader& in)
+template void TMachineFont::ReadSpecialRecords(TStreamBlockReader& in);
+template void TMachineFont::ReadSpecialRecords(TBufferBlockReader& in);
+
+void TMachineFont::ReadExtendedArea(TBufferBlockReader& in)
 {
     constexpr uint8_t kExtMask = cfExtended | cfDefined;
-    const auto nextExtended = [this](int after) {
-        int code = after + 1;
-        while (code < kMachineFontChars && (dir_[size_t(code)].Flags & kExtMask) != kExtMask)
-            ++code;
-        return code;
-    };
-    // Each record's pixels are read together with the next record's header: one read a record.
-    bool haveHeader = false;
-    for (int code = nextExtended(-1); code < kMachineFontChars;) {
+    for (int code = 0; code < kMachineFontChars; ++code) {
+        if ((dir_[size_t(code)].Flags & kExtMask) != kExtMask)
+            continue;
         TCharDirEntry& e = dir_[size_t(code)];
         TExtRecord& r = ext_[size_t(code)];
-        if (!haveHeader)
-            in.Read(r.Header.data(), kExtHeaderSize, {"(Extended RGB Area - Char #%d Header).", code});
+        in.Read(r.Header.data(), kExtHeaderSize, {"(Extended RGB Area - Char #%d Header).", code});
         const int64_t length = r.Length();
         const int64_t w1 = r.WidthPlusOne(), h1 = r.HeightPlusOne();
         // A dimension of 0 in the header would mean a width of -1; such a record has no pixels.
@@ -159,17 +158,9 @@ void TMachineFont::ReadExtendedArea(TStreamBlockReader& in)
             throw Exception(Format("(Invalid Abs Char Data Size. Extended RGB Area - Char #%d).", code));
         if (length != w1 * h1 * 4 + kExtHeaderSize)
             throw Exception("Invalid Abs Char Data Size");
-        const int next = nextExtended(code);
-        if (next < kMachineFontChars) {
-            r.Block = in.ReadBlockAndNext(length - kExtHeaderSize, {"(Extended RGB Area - Char #%d Data).", code},
-                                          ext_[size_t(next)].Header.data(), kExtHeaderSize,
-                                          {"(Extended RGB Area - Char #%d Header).", next}, haveHeader);
-        } else {
-            r.Block = in.ReadBlock(length - kExtHeaderSize, {"(Extended RGB Area - Char #%d Data).", code});
-        }
+        r.Block = in.ReadBlock(length - kExtHeaderSize, {"(Extended RGB Area - Char #%d Data).", code});
         r.HasHeader = true;
         r.HasBlock = true;
-        code = next;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "base/Text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace gs {
@@ -84,23 +85,69 @@ TByteBlock TStreamBlockReader::ReadBlock(int64_t count, const TBlockLabel& label
     return block;
 }
 
-TByteBlock TStreamBlockReader::ReadBlockAndNext(int64_t count, const TBlockLabel& label, void* extraDest,
-                                                int64_t extra, const TBlockLabel& next, bool& gotNext)
+void TStreamBlockReader::Skip(int64_t count, const TBlockLabel& label)
+{
+    uint8_t discard[32768];
+    while (count > 0) {
+        const int64_t n = std::min<int64_t>(count, sizeof discard);
+        Read(discard, n, label);
+        count -= n;
+    }
+}
+
+TByteBlock TStreamBlockReader::ReadBlockAfter(const uint8_t* head, int64_t headSize, int64_t count,
+                                              const TBlockLabel& label)
 {
     Require(count, label);
-    gotNext = extra > 0 && remaining_ - count >= extra;
-    if (!gotNext)
-        return ReadBlock(count, label);
-    TByteBlock block{size_t(count + extra)};
-    const int64_t got = stream_.Read(block.data(), count + extra);
-    if (got < count)
-        throw EStreamError(Format("Error Reading Stream. %s", label.str().c_str()));
-    if (got < count + extra)
-        throw EStreamError(Format("Error Reading Stream. %s", next.str().c_str()));
-    remaining_ -= count + extra;
-    std::memcpy(extraDest, block.data() + count, size_t(extra));
-    block.truncate(size_t(count));
+    TByteBlock block{size_t(headSize + count)};
+    std::memcpy(block.data(), head, size_t(headSize));
+    Read(block.data() + headSize, count, label);
     return block;
+}
+
+void TBufferBlockReader::Require(int64_t count, const TBlockLabel& label) const
+{
+    if (count > Remaining())
+        throw EStreamError(Format("Unexpected End of Stream. %s", label.str().c_str()));
+}
+
+const uint8_t* TBufferBlockReader::Take(int64_t count, const TBlockLabel& label)
+{
+    const uint8_t* at = bytes_.Data.get() + pos_;
+    if (count <= 0)
+        return at;
+    Require(count, label);
+    if (uint64_t(count) > bytes_.Got - std::min(pos_, bytes_.Got))
+        throw EStreamError(Format("Error Reading Stream. %s", label.str().c_str()));
+    pos_ += size_t(count);
+    return at;
+}
+
+void TBufferBlockReader::Read(void* dest, int64_t count, const TBlockLabel& label)
+{
+    const uint8_t* at = Take(count, label);
+    if (count > 0)
+        std::memcpy(dest, at, size_t(count));
+}
+
+TByteBlock TBufferBlockReader::ReadBlock(int64_t count, const TBlockLabel& label)
+{
+    if (count <= 0)
+        return {};
+    const size_t at = pos_;
+    Take(count, label);
+    return TByteBlock(bytes_.Data, at, size_t(count));
+}
+
+TByteBlock TBufferBlockReader::ReadBlockAfter(const uint8_t* head, int64_t headSize, int64_t count,
+                                              const TBlockLabel& label)
+{
+    // head is what Read copied from just before the position.
+    const size_t at = pos_ - size_t(headSize);
+    assert(std::memcmp(head, bytes_.Data.get() + at, size_t(headSize)) == 0);
+    (void)head;
+    Take(count, label);
+    return TByteBlock(bytes_.Data, at, size_t(headSize + count));
 }
 
 bool IsMachineFontStream(TStream& stream)

@@ -42,16 +42,37 @@ public:
     int64_t Remaining() const { return remaining_; }
     void Require(int64_t count, const TBlockLabel& label) const;
     void Read(void* dest, int64_t count, const TBlockLabel& label);
+    void Skip(int64_t count, const TBlockLabel& label);
     TByteBlock ReadBlock(int64_t count, const TBlockLabel& label);
-    // Reads count bytes into a new block and, with the same read, the next block (extra bytes,
-    // labelled next) into extraDest when the stream holds it all. Returns whether it did; when
-    // not, nothing of the next block has been read.
-    TByteBlock ReadBlockAndNext(int64_t count, const TBlockLabel& label, void* extraDest, int64_t extra,
-                                const TBlockLabel& next, bool& gotNext);
+    // A block of the headSize bytes just read into head followed by the next count bytes.
+    TByteBlock ReadBlockAfter(const uint8_t* head, int64_t headSize, int64_t count, const TBlockLabel& label);
 
 private:
     TStream& stream_;
     int64_t remaining_;
+};
+
+// The same reads over the rest of a stream read whole (ReadRestOfStream): blocks are views of
+// those bytes, not copies, and keep them alive. A block past what the stream announced raises
+// "Unexpected End of Stream. %s"; one past what it delivered "Error Reading Stream. %s".
+class TBufferBlockReader {
+public:
+    explicit TBufferBlockReader(TStreamBytes bytes) : bytes_(std::move(bytes)) {}
+    int64_t Remaining() const { return int64_t(bytes_.Size - pos_); }
+    // Bytes taken so far.
+    int64_t Position() const { return int64_t(pos_); }
+    void Require(int64_t count, const TBlockLabel& label) const;
+    // The next count bytes, in place.
+    const uint8_t* Take(int64_t count, const TBlockLabel& label);
+    void Read(void* dest, int64_t count, const TBlockLabel& label);
+    void Skip(int64_t count, const TBlockLabel& label) { Take(count, label); }
+    TByteBlock ReadBlock(int64_t count, const TBlockLabel& label);
+    // As TStreamBlockReader's: here the head's bytes lie just before the next count bytes.
+    TByteBlock ReadBlockAfter(const uint8_t* head, int64_t headSize, int64_t count, const TBlockLabel& label);
+
+private:
+    TStreamBytes bytes_;
+    size_t pos_ = 0;
 };
 
 // At least 2184 bytes, and the four bytes at the current position are 00 00 01 F4. The

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "base/LargeBuffer.h"
+
 namespace gs {
 
 static_assert(std::endian::native == std::endian::little,
@@ -69,6 +71,14 @@ inline bool HasAlphaOrKey(const TLogoInfo& info) { return info.GlobalAlpha != 25
 using PixelBuffer = std::unique_ptr<uint32_t[]>;
 // Uninitialised buffer of count pixels.
 inline PixelBuffer AllocPixels(size_t count) { return PixelBuffer(new uint32_t[count]); }
+// Uninitialised buffer for a large picture that is about to be filled whole, backed by huge pages
+// where the system offers them (spares a fault for every 4 KB).
+inline PixelBuffer AllocLargePixels(size_t count)
+{
+    PixelBuffer p = AllocPixels(count);
+    AdviseHugePages(p.get(), count * 4);
+    return p;
+}
 // Zero-filled buffer of count pixels.
 inline PixelBuffer AllocZeroPixels(size_t count) { return PixelBuffer(new uint32_t[count]()); }
 

@@ -1,18 +1,17 @@
 #include "pictures/Resample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "base/Exceptions.h"
+#include "base/Parallel.h"
 #include "pictures/LogoOps.h"
 #include "pictures/PixelKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 namespace gs {
@@ -119,24 +118,6 @@ PassTable MakePassTable(LogoResampleFilter filter, int srcCount, int dstCount)
         t.entries[size_t(i)] = {first, MakeDivisor(sum)};
     }
     return t;
-}
-
-// A buffer for a large picture. Where the system offers it, it is backed by huge pages: a fresh
-// picture of hundreds of megabytes otherwise spends much of its time in page faults.
-PixelBuffer AllocLargePixels(size_t count)
-{
-    PixelBuffer p = AllocPixels(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t huge = uintptr_t(2) << 20;
-    const size_t bytes = count * 4;
-    if (bytes >= 4 * huge) {
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p.get()) + huge - 1) & ~(huge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(p.get()) + bytes) & ~(huge - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
-    }
-#endif
-    return p;
 }
 
 // One destination pixel from n source pixels step pixels apart (plain code: the edges of rows
@@ -254,32 +235,97 @@ void VerticalRow(const uint32_t* const* rows, const int16_t* w, int n, const Div
     }
 }
 
-// Both passes. Each row of the intermediate picture (every source row resampled to the new width)
-// depends on its source row alone, so only the rows the current output row needs are kept, in a
-// ring as deep as the vertical pass's tap count: the same values as a whole intermediate picture,
-// in a buffer small enough to stay in the cache.
-void ResamplePasses(const uint32_t* src, int srcWidth, uint32_t* dst, int dstWidth, int dstHeight,
-                    const PassTable& columns, const PassTable& rows)
+// Both passes for the output rows [y0, y1). Each row of the intermediate picture (every source
+// row resampled to the new width) depends on its source row alone, so only the rows the current
+// output row needs are kept, in a ring as deep as the vertical pass's tap count: the same values as
+// a whole intermediate picture, in a buffer small enough to stay in the cache. Bands of output
+// rows are independent, which lets them run on threads of their own with the same results.
+struct BandRing {
+    std::vector<uint32_t> lines;
+    std::vector<int> held; // source row held by each ring slot
+    std::vector<const uint32_t*> pointers;
+    std::vector<uint32_t> scratch; // a source row made by the row source
+
+    BandRing(int taps, int width, int srcWidth)
+        : lines(size_t(taps) * size_t(width)), held(size_t(taps), -1), pointers(size_t(taps)),
+          scratch(size_t(srcWidth))
+    {
+    }
+};
+
+// dst holds output row dstRow0 first.
+void ResampleBand(const ResampleRowSource& source, uint32_t* dst, int dstRow0, int dstWidth, int y0, int y1,
+                  const PassTable& columns, const PassTable& rows, BandRing& ring)
 {
     const int n = rows.taps;
-    std::vector<uint32_t> ring(size_t(n) * size_t(dstWidth));
-    std::vector<int> held(size_t(n), -1); // source row held by each ring slot
-    std::vector<const uint32_t*> pointers(static_cast<size_t>(n));
-    for (int yd = 0; yd < dstHeight; ++yd) {
+    for (int yd = y0; yd < y1; ++yd) {
         const PassEntry& e = rows.entries[size_t(yd)];
         for (int k = 0; k < n; ++k) {
             const int r = e.first + k;
             const size_t slot = size_t(r % n);
-            uint32_t* line = &ring[slot * size_t(dstWidth)];
-            if (held[slot] != r) {
-                HorizontalRow(src + size_t(r) * size_t(srcWidth), line, dstWidth, columns);
-                held[slot] = r;
+            uint32_t* line = &ring.lines[slot * size_t(dstWidth)];
+            if (ring.held[slot] != r) {
+                HorizontalRow(source(r, ring.scratch.data()), line, dstWidth, columns);
+                ring.held[slot] = r;
             }
-            pointers[size_t(k)] = line;
+            ring.pointers[size_t(k)] = line;
         }
-        VerticalRow(pointers.data(), &rows.weights[size_t(yd) * size_t(n)], n, e.divisor,
-                    dst + size_t(yd) * size_t(dstWidth), dstWidth);
+        VerticalRow(ring.pointers.data(), &rows.weights[size_t(yd) * size_t(n)], n, e.divisor,
+                    dst + size_t(yd - dstRow0) * size_t(dstWidth), dstWidth);
     }
+}
+
+// --- Threads ---
+
+std::atomic<int> gThreads{0};
+std::atomic<int64_t> gMinBandWork{kResampleMinBandWork};
+
+int UsableThreads()
+{
+    const int wanted = gThreads.load(std::memory_order_relaxed);
+    return wanted > 0 ? wanted : UsableProcessors();
+}
+
+// Threads for a job: one per processor, as long as each has at least the least work worth a thread
+// and at least one output row. The work is what the two passes multiply: the source rows the
+// horizontal pass reads, and the output pixels of the vertical pass, each times its taps.
+int ThreadCount(int srcHeight, int dstWidth, int dstRows, const PassTable& columns, const PassTable& rows)
+{
+    const int64_t srcRows = std::min<int64_t>(srcHeight, int64_t(dstRows) * rows.taps);
+    const int64_t work = srcRows * dstWidth * columns.taps + int64_t(dstRows) * dstWidth * rows.taps;
+    const int64_t least = std::max<int64_t>(1, gMinBandWork.load(std::memory_order_relaxed));
+    const int64_t worth = std::min<int64_t>(work / least, dstRows);
+    if (worth < 2)
+        return 1; // small jobs (thumbnails) do not even ask how many processors there are
+    return int(std::min<int64_t>(UsableThreads(), worth));
+}
+
+// Output rows [y0, y1) into dst (which holds row y0 first). With several threads the rows are cut
+// into bands that the threads take in turn, a few per thread, so that a thread held up by other
+// work on its processor takes fewer of them instead of holding up the rest.
+void ResamplePasses(const ResampleRowSource& source, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth,
+                    int y0, int y1, const PassTable& columns, const PassTable& rows)
+{
+    constexpr int kBandsPerThread = 4;
+    constexpr int kLeastBandRows = 32; // each band starts its ring of intermediate rows afresh
+    const int count = y1 - y0;
+    if (count <= 0)
+        return;
+    const int threads = ThreadCount(srcHeight, dstWidth, count, columns, rows);
+    const int bands = threads == 1 ? 1
+                                   : std::clamp(count / kLeastBandRows, threads, threads * kBandsPerThread);
+    // Everything a thread needs is allocated here, so the bands themselves cannot fail.
+    std::vector<BandRing> rings;
+    rings.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t)
+        rings.emplace_back(rows.taps, dstWidth, srcWidth);
+    std::atomic<int> next{0};
+    RunInParallel(threads, [&](int t) {
+        for (int b = next++; b < bands; b = next++) {
+            const int from = y0 + int(int64_t(count) * b / bands), to = y0 + int(int64_t(count) * (b + 1) / bands);
+            ResampleBand(source, dst, y0, dstWidth, from, to, columns, rows, rings[size_t(t)]);
+        }
+    });
 }
 
 } // namespace
@@ -382,6 +428,21 @@ std::vector<std::vector<TContributor>> ContributorLists(LogoResampleFilter filte
     return lists;
 }
 
+void SetResampleThreads(int threads, int64_t minBandWork)
+{
+    gThreads.store(std::max(threads, 0), std::memory_order_relaxed);
+    gMinBandWork.store(std::max<int64_t>(minBandWork, 1), std::memory_order_relaxed);
+}
+
+int ResampleThreadCount(int srcWidth, int srcHeight, int dstWidth, int dstHeight, LogoResampleFilter filterH,
+                      LogoResampleFilter filterV)
+{
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
+        return 1;
+    return ThreadCount(srcHeight, dstWidth, dstHeight, MakePassTable(CheckedFilter(filterH), srcWidth, dstWidth),
+                     MakePassTable(CheckedFilter(filterV), srcHeight, dstHeight));
+}
+
 void NearestColumns(int32_t* deltas, int srcCount, int dstCount)
 {
     if (srcCount <= 0 || dstCount <= 0)
@@ -440,37 +501,73 @@ void ResizeLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInf
     outPixels = std::move(out);
 }
 
-bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
-                  LogoResampleFilter filterH, LogoResampleFilter filterV, TLogoInfo& outInfo, PixelBuffer& outPixels)
+struct TResampler::Tables {
+    PassTable columns;
+    PassTable rows;
+};
+
+TResampler::TResampler(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
+                       LogoResampleFilter filterH, LogoResampleFilter filterV)
+    : TResampler(info,
+                 pixels ? ResampleRowSource([pixels, width = size_t(info.Width)](int y, uint32_t*) {
+                     return pixels + size_t(y) * width;
+                 })
+                        : ResampleRowSource(),
+                 newWidth, newHeight, filterH, filterV)
+{
+}
+
+TResampler::TResampler(const TLogoInfo& info, ResampleRowSource rows, int newWidth, int newHeight,
+                       LogoResampleFilter filterH, LogoResampleFilter filterV)
+    : outInfo_(NewLogoInfo(0, 0))
 {
     CheckedFilter(filterH);
     CheckedFilter(filterV);
+    if (info.IsEmpty() || !rows || newWidth <= 0 || newHeight <= 0)
+        return;
+    CheckSize(newWidth, newHeight);
+    srcWidth_ = info.Width;
+    srcHeight_ = info.Height;
+    if (info.UseColorKey) {
+        // Keyed pixels become 0 before filtering, in a copy of each row.
+        rows = [inner = std::move(rows), key = KeyPixel(info.ColorKey), width = size_t(info.Width)](
+                   int y, uint32_t* scratch) {
+            const uint32_t* row = inner(y, scratch);
+            if (row != scratch)
+                std::memcpy(scratch, row, width * 4);
+            ClearKeyedPels(scratch, key, std::ptrdiff_t(width));
+            return static_cast<const uint32_t*>(scratch);
+        };
+    }
+    source_ = std::move(rows);
+    tables_ = std::make_unique<Tables>(
+        Tables{MakePassTable(filterH, srcWidth_, newWidth), MakePassTable(filterV, srcHeight_, newHeight)});
+    outInfo_ = info;
+    outInfo_.Width = uint16_t(newWidth);
+    outInfo_.Height = uint16_t(newHeight);
+    outInfo_.UseColorKey = 0;
+}
+
+TResampler::~TResampler() = default;
+
+void TResampler::Rows(int y0, int y1, uint32_t* out) const
+{
+    if (!tables_ || !out || y0 < 0 || y1 > int(outInfo_.Height))
+        return;
+    ResamplePasses(source_, srcWidth_, srcHeight_, out, outInfo_.Width, y0, y1, tables_->columns, tables_->rows);
+}
+
+bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
+                  LogoResampleFilter filterH, LogoResampleFilter filterV, TLogoInfo& outInfo, PixelBuffer& outPixels)
+{
     outPixels.reset();
     outInfo = NewLogoInfo(0, 0);
-    if (info.IsEmpty() || !pixels || newWidth <= 0 || newHeight <= 0)
+    const TResampler resampler(info, pixels, newWidth, newHeight, filterH, filterV);
+    if (resampler.OutInfo().IsEmpty())
         return false;
-    CheckSize(newWidth, newHeight);
-    const int sw = info.Width, sh = info.Height;
-    const size_t count = size_t(sw) * size_t(sh);
-
-    PixelBuffer keyed;
-    const uint32_t* src = pixels;
-    if (info.UseColorKey) {
-        keyed = AllocPixels(count);
-        std::memcpy(keyed.get(), pixels, count * 4);
-        ClearKeyedPels(keyed.get(), KeyPixel(info.ColorKey), std::ptrdiff_t(count));
-        src = keyed.get();
-    }
-
-    const PassTable columns = MakePassTable(filterH, sw, newWidth);
-    const PassTable rows = MakePassTable(filterV, sh, newHeight);
-    PixelBuffer out = AllocLargePixels(size_t(newWidth) * size_t(newHeight));
-    ResamplePasses(src, sw, out.get(), newWidth, newHeight, columns, rows);
-
-    outInfo = info;
-    outInfo.Width = uint16_t(newWidth);
-    outInfo.Height = uint16_t(newHeight);
-    outInfo.UseColorKey = 0;
+    PixelBuffer out = AllocLargePixels(resampler.OutInfo().PixelCount());
+    resampler.Rows(0, newHeight, out.get());
+    outInfo = resampler.OutInfo();
     outPixels = std::move(out);
     return true;
 }

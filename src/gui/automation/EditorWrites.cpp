@@ -22,10 +22,11 @@ bool SetEditorFontName(TfmFontEditor& editor, const QString& name)
     TMachineFont* font = editor.Font();
     if (!font || name == EditorFontName(editor))
         return false;
-    // Through the editor's edit path, like the font name dialog, but a client's rename leaves
-    // Modified as it was.
+    // Through the editor's edit path, like the font name dialog (so the user can undo it), but a
+    // client's rename leaves Modified as it was.
     const std::string text = name.toLatin1().toStdString();
-    const bool changed = SetFontNames(*editor.Document(), {text, text, font->EffectName()}, false);
+    const bool changed = SetFontNames(*editor.Document(), {text, text, font->EffectName()}, false,
+                                      QStringLiteral("Rename by Automation"));
     editor.UpdateCaption();
     return changed;
 }

@@ -525,6 +525,20 @@ void TCharGrid::PaintCell(QImage& image, int code, bool hasFocus, int sampleChar
         else
             SunkenEdge(p, Inset(2), pal);
 
+        // The frames of a highlighted cell go under the labels, which stay readable on top.
+        if (highlighted) {
+            QColor frame = face;
+            if (current && selected)
+                frame = QColor(0, 230, 100);
+            else if (selected)
+                frame = QColor(230, 230, 80);
+            FrameRect(p, Inset(4), frame);
+            FrameRect(p, Inset(5), frame);
+            RaisedEdge(p, Inset(6), pal);
+            if (current && hasFocus)
+                FocusRect(p, Inset(9), text);
+        }
+
         // Name label: right edge 5 pixels in, bottom 5 pixels up, in the shared label font.
         const QString name = CharLabelName(code);
         if (!name.isEmpty()) {
@@ -543,19 +557,6 @@ void TCharGrid::PaintCell(QImage& image, int code, bool hasFocus, int sampleChar
             p.setFont(font());
             p.setPen(text);
             p.drawText(5, kCellHeight - 5 - fm.descent(), number);
-        }
-
-        if (highlighted) {
-            QColor frame = face;
-            if (current && selected)
-                frame = QColor(0, 230, 100);
-            else if (selected)
-                frame = QColor(230, 230, 80);
-            FrameRect(p, Inset(4), frame);
-            FrameRect(p, Inset(5), frame);
-            RaisedEdge(p, Inset(6), pal);
-            if (current && hasFocus)
-                FocusRect(p, Inset(9), text);
         }
 
         if (fileFormat_ == ffInfinit && font_ && font_->GetMixDisabled(code))

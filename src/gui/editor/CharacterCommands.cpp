@@ -107,10 +107,24 @@ bool ClearTargetFileNames(TFontDocument& doc, const TFontCodeSet& codes)
 
 bool SetTargetFileName(TFontDocument& doc, int code, const std::string& fileName)
 {
-    if (code < 0 || code >= kFontCodes || doc.Font()->FileNames[size_t(code)] == fileName)
+    if (code < 0 || code >= kFontCodes)
         return false;
-    return doc.Edit(QStringLiteral("Set Target File Name"), One(code), [&](TMachineFont& font) {
-        font.FileNames[size_t(code)] = fileName;
+    TTargetFileNames names = doc.Font()->FileNames;
+    names[size_t(code)] = fileName;
+    return SetTargetFileNames(doc, names, QStringLiteral("Set Target File Name"));
+}
+
+bool SetTargetFileNames(TFontDocument& doc, const TTargetFileNames& names, const QString& name)
+{
+    TFontCodeSet codes;
+    for (int c = 0; c < kFontCodes; ++c)
+        codes[size_t(c)] = doc.Font()->FileNames[size_t(c)] != names[size_t(c)];
+    if (codes.none())
+        return false;
+    return doc.Edit(name, codes, [&](TMachineFont& font) {
+        for (int c = 0; c < kFontCodes; ++c)
+            if (codes[size_t(c)])
+                font.FileNames[size_t(c)] = names[size_t(c)];
         return true;
     });
 }
@@ -195,13 +209,13 @@ TMergeResult MergeGraphics(TFontDocument& doc, const TMachineFont& from)
     return result;
 }
 
-bool SetFontNames(TFontDocument& doc, const TFontNames& names, bool setsModified)
+bool SetFontNames(TFontDocument& doc, const TFontNames& names, bool setsModified, const QString& name)
 {
     const TMachineFont& font = *doc.Font();
     if (font.FileHeaderName() == names.FileHeader && font.FontHeaderName() == names.FontHeader &&
         font.EffectName() == names.Effect)
         return false;
-    return doc.Edit(QStringLiteral("Edit Font Name"), {}, [&](TMachineFont& f) {
+    return doc.Edit(name, {}, [&](TMachineFont& f) {
         if (f.FileHeaderName() != names.FileHeader)
             f.SetFileHeaderName(names.FileHeader);
         if (f.FontHeaderName() != names.FontHeader)

@@ -5,6 +5,7 @@
 // the document's one edit path and answers whether the font changed; none needs the window.
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -41,6 +42,9 @@ bool InitializeToBlankFont(TFontDocument& doc);
 
 bool ClearTargetFileNames(TFontDocument& doc, const TFontCodeSet& codes);
 bool SetTargetFileName(TFontDocument& doc, int code, const std::string& fileName);
+// Every code whose target file name differs from the one given takes it, in one edit.
+using TTargetFileNames = std::array<std::string, kFontCodes>;
+bool SetTargetFileNames(TFontDocument& doc, const TTargetFileNames& names, const QString& name);
 
 // Stamps the code and the font with one new identity. The font counts as modified unless the
 // code already was the sample character.
@@ -71,8 +75,9 @@ struct TFontNames {
     std::string FontHeader;
     std::string Effect;
 };
-// Stores each name that differs from the font's (an automation client's rename leaves Modified
-// as it was).
-bool SetFontNames(TFontDocument& doc, const TFontNames& names, bool setsModified = true);
+// Stores each name that differs from the font's, as the command of that name (an automation
+// client's rename leaves Modified as it was).
+bool SetFontNames(TFontDocument& doc, const TFontNames& names, bool setsModified = true,
+                  const QString& name = QStringLiteral("Edit Font Name"));
 
 } // namespace gs::gui

@@ -70,6 +70,29 @@ void Arrow(QPainter& p, bool down, const QColor& c)
     p.drawPolygon(a);
 }
 
+// A curved arrow turning back to the left (undo) or, mirrored, to the right (redo).
+void TurnArrow(QPainter& p, bool redo)
+{
+    if (redo) {
+        p.translate(16, 0);
+        p.scale(-1, 1);
+    }
+    const QColor c(30, 60, 170);
+    QPainterPath arc;
+    arc.moveTo(4.5, 6.5);
+    arc.lineTo(9.5, 6.5);
+    arc.cubicTo(15, 6.5, 15, 13.5, 9.5, 13.5);
+    arc.lineTo(6.5, 13.5);
+    p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arc);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPolygonF head;
+    head << QPointF(1, 6.5) << QPointF(6, 2) << QPointF(6, 11);
+    p.drawPolygon(head);
+}
+
 QPixmap Draw(const QString& name)
 {
     QPixmap pm(16, 16);
@@ -140,6 +163,8 @@ QPixmap Draw(const QString& name)
     } else if (name == "savepicture") {
         Picture(p);
         Arrow(p, false, QColor(30, 60, 170));
+    } else if (name == "undo" || name == "redo") {
+        TurnArrow(p, name == "redo");
     }
     return pm;
 }
@@ -151,6 +176,7 @@ const char* ThemeName(const QString& name)
         {"close", "window-close"}, {"print", "document-print"}, {"cut", "edit-cut"},
         {"copy", "edit-copy"},     {"paste", "edit-paste"},   {"clipboard", "edit-paste"},
         {"browse", "folder"},      {"addpicture", "insert-image"}, {"savepicture", "document-save-as"},
+        {"undo", "edit-undo"},     {"redo", "edit-redo"},
     };
     return names.value(name, "");
 }

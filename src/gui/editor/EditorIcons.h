@@ -6,7 +6,7 @@
 namespace gs::gui {
 
 // name: "new", "open", "save", "close", "print", "cut", "copy", "paste", "clipboard", "browse",
-// "addpicture", "savepicture".
+// "addpicture", "savepicture", "undo", "redo".
 QIcon EditorIcon(const QString& name);
 
 } // namespace gs::gui

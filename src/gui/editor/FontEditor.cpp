@@ -7,6 +7,7 @@
 #include "editor/ColorNoBox.h"
 #include "editor/EditorPalette.h"
 #include "editor/FontDocument.h"
+#include "editor/FontUndoStack.h"
 #include "editor/SelectEditor.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
@@ -38,6 +39,8 @@ TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(n
 {
     setAttribute(Qt::WA_DeleteOnClose);
     doc_ = new TFontDocument(std::move(font), this);
+    undo_ = new TFontUndoStack(*doc_, this);
+    undo_->setObjectName(QStringLiteral("UndoStack"));
     // Arial 8 pt (11 pixels), or the metric-compatible font installed in its place.
     setFont(UiFont(QStringLiteral("Arial"), -1, 11));
     const TLyricSettings& settings = LyricSettings();
@@ -68,10 +71,7 @@ TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(n
     grid_->viewport()->installEventFilter(this);
     grid_->installEventFilter(this);
 
-    connect(doc_, &TFontDocument::edited, this, [this](const std::shared_ptr<const TFontEdit>& edit) {
-        if (edit->SetsModified)
-            Modified = true;
-    });
+    connect(undo_, &TFontUndoStack::modifiedChanged, this, &TfmFontEditor::ModifiedChanged);
     connect(doc_, &TFontDocument::changed, this, &TfmFontEditor::FontChanged);
     connect(grid_, &TCharGrid::statusUpdateRequested, this, &TfmFontEditor::UpdateStatus);
     connect(grid_, &TCharGrid::contextMenuRequested, this, [this](int, const QPoint& pos) {
@@ -111,6 +111,9 @@ TfmFontEditor::~TfmFontEditor()
 {
     TFontEditors::Instance().Remove(this);
     grid_->SetFont(nullptr);
+    // The history goes first: its commands point at the document.
+    delete undo_;
+    undo_ = nullptr;
     delete doc_;
     doc_ = nullptr;
     if (!QCoreApplication::closingDown() && TFontEditors::Instance().Count() == 0)
@@ -124,8 +127,25 @@ TfmFontEditor* CreateEditor(std::unique_ptr<TMachineFont> font)
 
 TMachineFont* TfmFontEditor::Font() const { return doc_ ? doc_->Font() : nullptr; }
 
+TModifiedFlag::operator bool() const { return editor_.UndoStack() && editor_.UndoStack()->IsModified(); }
+
+TModifiedFlag& TModifiedFlag::operator=(bool modified)
+{
+    if (editor_.UndoStack())
+        editor_.UndoStack()->SetModified(modified);
+    return *this;
+}
+
+void TfmFontEditor::ModifiedChanged()
+{
+    UpdateCaption();
+    UpdateStatus();
+}
+
 void TfmFontEditor::ReplaceFont(std::unique_ptr<TMachineFont> font)
 {
+    // The grid lets go of the old font first: the history that goes with it announces itself.
+    grid_->SetFont(nullptr);
     doc_->ReplaceFont(std::move(font));
     grid_->SetFont(doc_->Font());
 }
@@ -155,6 +175,13 @@ void TfmFontEditor::BuildStatusBar()
         // Permanent: a passing message never hides the panels.
         bar->addPermanentWidget(panels_[i], i == 2 ? 1 : 0);
     }
+    modifiedPanel_ = new QLabel(bar);
+    modifiedPanel_->setObjectName(QStringLiteral("sbarModified"));
+    modifiedPanel_->setFrameShape(QFrame::Panel);
+    modifiedPanel_->setFrameShadow(QFrame::Sunken);
+    modifiedPanel_->setAlignment(Qt::AlignCenter);
+    modifiedPanel_->setFixedWidth(modifiedPanel_->fontMetrics().horizontalAdvance(QStringLiteral("Modified")) + 12);
+    bar->addPermanentWidget(modifiedPanel_);
 }
 
 QAction* TfmFontEditor::MakeAction(const QString& name, const QString& caption, const QString& hint,
@@ -200,6 +227,8 @@ void TfmFontEditor::FontChanged(const TFontEdit& edit)
     // The sample frame moves with the sample character.
     grid_->InvalidateChar(edit.SampleBefore);
     grid_->InvalidateChar(edit.SampleAfter);
+    // Undoing a new name shows the old one in the caption again.
+    UpdateCaption();
     UpdateStatus();
 }
 
@@ -207,6 +236,8 @@ void TfmFontEditor::FontChanged(const TFontEdit& edit)
 
 QString TfmFontEditor::StatusText(int panel) const
 {
+    if (panel == 3)
+        return modifiedPanel_->text();
     return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
 }
 
@@ -249,6 +280,7 @@ void TfmFontEditor::UpdateStatus()
     panels_[0]->setText(text);
     panels_[1]->setText(SizeKBText(font->FileSize()));
     panels_[2]->setText(QStringLiteral(" ") + QString::fromStdString(font->DisplayName()));
+    modifiedPanel_->setText(Modified ? QStringLiteral("Modified") : QString());
     UpdateActions();
 }
 
@@ -273,6 +305,9 @@ void TfmFontEditor::UpdateCaption()
     else
         caption = QStringLiteral("%1 - iNFiNiT! %2 [%3]")
                       .arg(kCaption, DisplayName(), QString::fromStdString(Font()->FontHeaderName()));
+    // Changes not saved yet are marked as desktop programs do.
+    if (Modified)
+        caption += QStringLiteral(" *");
     setWindowTitle(caption);
 }
 

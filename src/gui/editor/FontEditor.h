@@ -36,9 +36,28 @@ namespace gs::gui {
 
 class TColorNoBox;
 class TFontDocument;
+class TFontUndoStack;
+class TfmFontEditor;
 struct TFontEdit;
 
 enum TFontFileFormat : int { ffInfinit = 0, ffLyric = 1 };
+
+// The editor's modified flag, read and set like a bool by the file commands, Lyric saves and
+// automation. It is the undo stack's clean state: setting it false makes the present state the
+// saved one; setting it true on an unmodified editor leaves no saved state that undo or redo
+// could come back to (until the next save).
+class TModifiedFlag {
+public:
+    explicit TModifiedFlag(TfmFontEditor& editor) : editor_(editor) {}
+    TModifiedFlag(const TModifiedFlag&) = delete;
+    TModifiedFlag& operator=(const TModifiedFlag&) = delete;
+
+    operator bool() const;
+    TModifiedFlag& operator=(bool modified);
+
+private:
+    TfmFontEditor& editor_;
+};
 
 class TfmFontEditor : public QMainWindow, public IEditorListEntry {
     Q_OBJECT
@@ -51,6 +70,8 @@ public:
     TMachineFont* Font() const;
     // The font and the one path every change to it takes.
     TFontDocument* Document() const { return doc_; }
+    // The editor's undo history; opening another font into the editor empties it.
+    TFontUndoStack* UndoStack() const { return undo_; }
     // Frees the old font and takes the new one; rebuilds nothing (callers do).
     void ReplaceFont(std::unique_ptr<TMachineFont> font);
     TCharGrid* Grid() const { return grid_; }
@@ -60,7 +81,7 @@ public:
     int FileFormat() const { return fileFormat_; }
     void SetFileFormat(int format);
     bool Saved = false;
-    bool Modified = false;
+    TModifiedFlag Modified{*this};
     QString FileName;
     QString UntitledName;
     QString ADO_ConnectionString;
@@ -80,6 +101,8 @@ public:
     QString DisplayName() const;
     void UpdateActions() override;
     void UpdateClipboardCommands();
+    // Undo and Redo: named after the command they run, enabled as the undo stack says.
+    void UpdateUndoCommands();
     QString StatusText(int panel) const;
     // Applies the colour box's choice (ColorIndex when it has none) to the font and the grid.
     void ApplyColor() override;
@@ -210,7 +233,10 @@ private:
     void WireDrags();
     void ReportLater(const QString& message, bool warning);
 
+    void ModifiedChanged();
+
     TFontDocument* doc_ = nullptr;
+    TFontUndoStack* undo_ = nullptr;
     TCharGrid* grid_ = nullptr;
     int colorIndex_ = 0;
     int fileFormat_ = ffLyric;
@@ -230,6 +256,7 @@ private:
     TColorNoBox* cbColorNo_ = nullptr;
     QLabel* colorLabel_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+    QLabel* modifiedPanel_ = nullptr;
     QTimer idleTimer_;
     TCodeFlags dragEntrySelection_{}; // the selection when the drag in progress entered the grid
 };

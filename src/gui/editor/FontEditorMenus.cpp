@@ -4,10 +4,12 @@
 
 #include "app/About.h"
 #include "app/Help.h"
+#include "app/WaitCursor.h"
 #include "browser/ShowBrowser.h"
 #include "editor/CharacterCommands.h"
 #include "editor/ColorNoBox.h"
 #include "editor/EditorIcons.h"
+#include "editor/FontUndoStack.h"
 #include "editor/SelectionCommands.h"
 #include "fonts/MachineFont.h"
 #include "lyric/LyricEditorOps.h"
@@ -71,6 +73,18 @@ void TfmFontEditor::BuildActions()
     MakeAction("cm_PrintSetup", "Print Setup...", "Print Setup", {}, [this] { PrintSetupCommand(this); });
 
     // Edit commands.
+    MakeAction("cm_EditUndo", "Undo", "Undo", EditorIcon("undo"), [this] {
+        TWaitCursor wait;
+        undo_->undo();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    MakeAction("cm_EditRedo", "Redo", "Redo", EditorIcon("redo"), [this] {
+        TWaitCursor wait;
+        undo_->redo();
+    })->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
+        connect(undo_, signal, this, &TfmFontEditor::UpdateUndoCommands);
+    for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
+        connect(undo_, signal, this, &TfmFontEditor::UpdateUndoCommands);
     MakeAction("cm_WinEditCut", "Cut", "Cut", EditorIcon("cut"), [this] { Cut(); })
         ->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
     MakeAction("cm_WinEditCopy", "Copy", "Copy", EditorIcon("copy"), [this] { Copy(); })
@@ -162,6 +176,9 @@ void TfmFontEditor::BuildMenus()
     file->addAction(Action("cm_CloseAll"));
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(Action("cm_EditUndo"));
+    edit->addAction(Action("cm_EditRedo"));
+    edit->addSeparator();
     edit->addAction(Action("cm_WinEditCut"));
     edit->addAction(Action("cm_WinEditCopy"));
     edit->addAction(Action("cm_WinEditPaste"));
@@ -210,8 +227,11 @@ void TfmFontEditor::BuildToolBar()
         toolBar_->addAction(action);
         if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
             button->setObjectName(action->objectName() + QStringLiteral("Button"));
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
+            // Only a button with a drop-down shows the drop-down arrow.
+            if (menu) {
+                button->setMenu(menu);
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
         }
     };
 
@@ -260,6 +280,9 @@ void TfmFontEditor::BuildToolBar()
     addWithMenu(Action("cm_WinEditCut"), nullptr);
     addWithMenu(Action("cm_WinEditCopy"), nullptr);
     addWithMenu(Action("cm_Paste"), pasteMenu_);
+    toolBar_->addSeparator();
+    addWithMenu(Action("cm_EditUndo"), nullptr);
+    addWithMenu(Action("cm_EditRedo"), nullptr);
     toolBar_->addSeparator();
     addWithMenu(Action("cm_ShowClipboard"), nullptr);
     if (GLYPHSMITH_BROWSER) {
@@ -529,6 +552,19 @@ void TfmFontEditor::UpdateClipboardCommands()
     Action("cm_Paste")->setEnabled(picture || logo);
 }
 
+void TfmFontEditor::UpdateUndoCommands()
+{
+    // "Undo Paste", "Redo Delete": the command the entry runs, in the menu and the tool tip.
+    const auto show = [](QAction* action, const QString& verb, const QString& command, bool enabled) {
+        const QString text = command.isEmpty() ? verb : verb + QLatin1Char(' ') + command;
+        action->setText(text);
+        action->setToolTip(text);
+        action->setEnabled(enabled);
+    };
+    show(Action("cm_EditUndo"), QStringLiteral("Undo"), undo_->undoText(), undo_->canUndo());
+    show(Action("cm_EditRedo"), QStringLiteral("Redo"), undo_->redoText(), undo_->canRedo());
+}
+
 void TfmFontEditor::UpdateActions()
 {
     if (!Font())
@@ -576,6 +612,7 @@ void TfmFontEditor::UpdateActions()
     set("cm_FixPictureRGB", curPicture && font.HasRGBPicture(cur));
     set("cm_PictureAtCursorFile", curPicture);
     set("cm_LogoPasteAtCursor", HasCurrentClip());
+    UpdateUndoCommands();
     // Always enabled unless their work is not in this build.
     for (const char* name :
          {"cm_NewFont", "cm_OpenFont", "cm_SaveFont", "cm_CloseFont", "cm_PrintFont", "cm_PrintSetup",

@@ -8,6 +8,7 @@
 
 #include "LyricFonts.h"
 #include "editor/CharGrid.h"
+#include "editor/CharacterCommands.h"
 #include "editor/EditorPalette.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
@@ -41,9 +42,20 @@ int ColorNumber(const TfmFontEditor& editor)
     return n >= 1 && n <= 8 ? n : 1;
 }
 
-// The save itself; the editor's fields are left to the callers.
+// How a save treats the target file names of the editor's font.
+enum class TSaveNames {
+    Keep,      // a copy: the editor's font stays as it was
+    Follow,    // the names of the picture files written become the characters' target file names
+    CopyAnew,  // as Follow, but saved as if no character had a target file name ("Copy Graphics"),
+               // so that every picture is written anew into the pictures folder
+};
+
+// The save itself; the editor's fields are left to the callers. The names a save gives the
+// characters reach the font through the editor's edit path, so that undo knows them: undo past
+// the save must not bring back names of another record's picture files unnoticed.
 void SaveFont(TfmFontEditor& editor, const QString& connection, bool mayPrompt, bool saveOnlyRGB, int compression,
-              int extAttributes, int format, std::string& folder, int& recordNumber, const std::string& formatString)
+              int extAttributes, int format, std::string& folder, int& recordNumber, const std::string& formatString,
+              TSaveNames names)
 {
     const TSubPalette palette = EditorSubPalette(ColorNumber(editor));
     TLyricSaveRequest request;
@@ -55,8 +67,24 @@ void SaveFont(TfmFontEditor& editor, const QString& connection, bool mayPrompt, 
     request.ExtAttributes = extAttributes;
     request.PictureFormat = format;
     request.FolderFormatString = formatString;
-    Hourglass wait;
-    SaveToLyric(*editor.Font(), WithSessionPassword(connection).toStdString(), request, folder, recordNumber);
+    // The save reads the names from the font and writes the new ones into it: it gets the names
+    // for the length of the save only, and the font has its own back before anything else runs.
+    TMachineFont& font = *editor.Font();
+    const TTargetFileNames before = font.FileNames;
+    if (names == TSaveNames::CopyAnew)
+        for (auto& name : font.FileNames)
+            name.clear();
+    try {
+        Hourglass wait;
+        SaveToLyric(font, WithSessionPassword(connection).toStdString(), request, folder, recordNumber);
+    } catch (...) {
+        font.FileNames = before;
+        throw;
+    }
+    const TTargetFileNames written = font.FileNames;
+    font.FileNames = before;
+    if (names != TSaveNames::Keep)
+        SetTargetFileNames(*editor.Document(), written, QStringLiteral("Lyric Picture File Names"));
 }
 
 } // namespace
@@ -122,20 +150,14 @@ bool SaveAsLyricInteractive(TfmFontEditor& editor)
     bool copyGraphics = false;
     if (!SaveLyricFontDialog(&editor, settings, connection, folder, copyGraphics, true, editor.ADO_RecNo < 0, record))
         return false;
-    TMachineFont& font = *editor.Font();
-    std::array<std::string, kFontCodes> setAside;
-    const bool cleared = record < 0 && copyGraphics;
-    if (cleared) {
-        setAside = font.FileNames;
-        for (auto& name : font.FileNames)
-            name.clear();
-    }
+    const bool copyAnew = record < 0 && copyGraphics;
     bool ok = false;
     try {
         std::string picturesFolder = folder.toStdString();
         SaveFont(editor, connection, !editor.LyricRecordKnown, settings.Save_Only_RGBChars(),
                  settings.Pictures_Compression(), settings.Pictures_ExtAttributes(), settings.Pictures_FileFormat(),
-                 picturesFolder, record, settings.PicturesFolder_FormatString());
+                 picturesFolder, record, settings.PicturesFolder_FormatString(),
+                 copyAnew ? TSaveNames::CopyAnew : TSaveNames::Follow);
         ok = true;
         editor.LyricRecordKnown = true;
         LyricSettings().Assign(settings);
@@ -151,8 +173,6 @@ bool SaveAsLyricInteractive(TfmFontEditor& editor)
         editor.Modified = false;
         editor.SetFileFormat(ffLyric);
     } catch (const std::exception& e) {
-        if (cleared)
-            font.FileNames = setAside;
         QMessageBox::critical(&editor, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
     }
     editor.UpdateCaption();
@@ -168,7 +188,7 @@ bool SaveAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNu
     } repaint{editor};
     std::string folder = picturesFolder.toStdString();
     SaveFont(editor, connection, !editor.LyricRecordKnown, saveOnlyRGB, compression, extAttributes, format, folder,
-             recordNumber, LyricSettings().PicturesFolder_FormatString());
+             recordNumber, LyricSettings().PicturesFolder_FormatString(), TSaveNames::Follow);
     picturesFolder = QString::fromStdString(folder);
     editor.Saved = true;
     editor.LyricRecordKnown = true;
@@ -194,7 +214,7 @@ bool SaveCopyAsLyric(TfmFontEditor& editor, const QString& connection, int& reco
     } repaint{editor};
     std::string folder = picturesFolder.toStdString();
     SaveFont(editor, connection, false, saveOnlyRGB, compression, extAttributes, format, folder, recordNumber,
-             LyricSettings().PicturesFolder_FormatString());
+             LyricSettings().PicturesFolder_FormatString(), TSaveNames::Keep);
     return true;
 }
 

@@ -104,3 +104,29 @@ TEST(Text, FieldsTrimAndCase)
     EXPECT_FALSE(TryStrToInt("x", v));
     EXPECT_FALSE(TryStrToInt("", v));
 }
+
+// The rest of a stream in one buffer: a large file in parts on several processors, a small one or
+// a memory stream in one read; either way the bytes from the position on, and the stream after them.
+TEST(Stream, RestOfStreamReadWhole)
+{
+    test::TempDir dir;
+    std::vector<uint8_t> bytes(size_t(20) << 20);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 2654435761u >> 13);
+    test::WriteFile(dir / "big", bytes);
+    for (int64_t position : {int64_t(0), int64_t(5), int64_t(bytes.size() - 3)}) {
+        TFileStream in(dir / "big", FileMode::OpenRead);
+        in.SetPosition(position);
+        const TStreamBytes rest = ReadRestOfStream(in);
+        ASSERT_EQ(rest.Size, bytes.size() - size_t(position));
+        ASSERT_EQ(rest.Got, rest.Size);
+        EXPECT_EQ(0, std::memcmp(rest.Data.get(), bytes.data() + position, rest.Size)) << position;
+        EXPECT_EQ(in.Position(), int64_t(bytes.size()));
+    }
+    TMemoryStream memory(std::vector<uint8_t>{1, 2, 3, 4});
+    memory.SetPosition(1);
+    const TStreamBytes rest = ReadRestOfStream(memory);
+    EXPECT_EQ(std::vector<uint8_t>(rest.Data.get(), rest.Data.get() + rest.Got), (std::vector<uint8_t>{2, 3, 4}));
+    EXPECT_EQ(rest.Size, 3u);
+    EXPECT_EQ(ReadRestOfStream(memory).Size, 0u);
+}

@@ -156,27 +156,49 @@ TEST(FontChange, AHalfDoneEditGoesBackWhole)
     EXPECT_EQ(StateOf(font), before);
 }
 
-TEST(FontChange, KeepsOneCopyOfPixelsThatDidNotChange)
+TEST(FontChange, HoldsOnlyThePixelsOfTheCodesItReplaced)
 {
     TMachineFont font;
     font.NewFont(1);
     const auto big = Picture(200, 100, 5);
-    font.SetCharPicture(big->Info(), big->Pixels(), false, "", 65);
+    for (int code : {65, 66, 67, 68})
+        font.SetCharPicture(big->Info(), big->Pixels(), false, "", code);
     const size_t pixels = size_t(201) * 101 * 4;
 
+    // Pixels that stay as they were are not kept: a mix flag or a name is bookkeeping only.
     TFontChange mix;
-    mix.Begin(font, Codes({65}));
-    font.SetMixDisabled(65, true);
+    mix.Begin(font, Codes({65, 66, 67, 68}));
+    for (int code : {65, 66, 67, 68})
+        font.SetMixDisabled(code, true);
     mix.End(font);
-    EXPECT_GT(mix.MemorySize(), pixels);
-    EXPECT_LT(mix.MemorySize(), 2 * pixels);
+    EXPECT_LT(mix.MemorySize(), pixels / 4);
 
+    // A deleted character: its pixels once, none of the untouched characters'.
+    TFontChange remove;
+    remove.Begin(font, Codes({66}));
+    font.DeleteChar(66, false);
+    remove.End(font);
+    EXPECT_GT(remove.MemorySize(), pixels);
+    EXPECT_LT(remove.MemorySize(), pixels + pixels / 4);
+
+    // A replaced picture: the old and the new one.
+    const auto other = Picture(200, 100, 6);
     TFontChange replace;
     replace.Begin(font, Codes({65}));
-    font.SetCharPicture(big->Info(), big->Pixels(), false, "", 66);
-    font.DeleteChar(65, false);
+    font.SetCharPicture(other->Info(), other->Pixels(), false, "", 65);
     replace.End(font);
-    EXPECT_GT(replace.MemorySize(), pixels);
+    EXPECT_GT(replace.MemorySize(), 2 * pixels);
+    EXPECT_LT(replace.MemorySize(), 2 * pixels + pixels / 4);
+
+    // Taken back and done again in turn, the changes still restore exactly.
+    const FontState now = StateOf(font);
+    replace.Undo(font);
+    remove.Undo(font);
+    mix.Undo(font);
+    mix.Redo(font);
+    remove.Redo(font);
+    replace.Redo(font);
+    EXPECT_EQ(StateOf(font), now);
 }
 
 TEST(FontChange, OneRecordingPerFontAtATime)

@@ -86,6 +86,43 @@ TEST(MachineFontReader, LoadsEverySection)
     EXPECT_EQ(font.ExtRecord(80).Block.size(), 5u * 4 * 4);
 }
 
+// The file is read in one go and the font's blocks are cut from that one buffer: the stream is
+// still left after the font's last section, and a change to one block touches no other.
+TEST(MachineFontReader, BlocksCutFromOneReadStayApart)
+{
+    FontBuilder b = RichFont();
+    b.trailing = {9, 9, 9};
+    const std::vector<uint8_t> bytes = b.Build();
+    TMemoryStream in(bytes);
+    TMachineFont font;
+    ASSERT_TRUE(font.LoadFromStream(in));
+    EXPECT_EQ(in.Position(), int64_t(bytes.size()) - 3);
+
+    const auto copy = [](const TByteBlock& block) { return std::vector<uint8_t>(block.data(), block.data() + block.size()); };
+    const auto kerning = copy(font.KerningTable());
+    const auto special = copy(font.SpecialRecord(71));
+    const auto sample = copy(font.SampleBlock());
+    const auto ext = copy(font.ExtRecord(80).Block);
+    const auto tail = std::vector<uint8_t>(font.GetCharData(70), font.GetCharData(70) + 3 * 2 * 4);
+    // Deleting the first run-length character moves the rest of the encoded data down in place.
+    ASSERT_TRUE(font.DeleteChar(65, true));
+    EXPECT_EQ(std::vector<uint8_t>(font.GetCharData(70), font.GetCharData(70) + tail.size()), tail);
+    EXPECT_EQ(copy(font.KerningTable()), kerning);
+    EXPECT_EQ(copy(font.SpecialRecord(71)), special);
+    EXPECT_EQ(copy(font.SampleBlock()), sample);
+    EXPECT_EQ(copy(font.ExtRecord(80).Block), ext);
+
+    // Another font read from the same bytes has blocks of its own; a copy outlives its source.
+    TMachineFont other;
+    ASSERT_TRUE(LoadBytes(other, bytes));
+    EXPECT_TRUE(other.HasPicture(65));
+    auto copied = std::make_unique<TMachineFont>();
+    copied->Assign(other);
+    other.Clear();
+    EXPECT_EQ(copy(copied->SpecialRecord(71)), special);
+    EXPECT_EQ(SaveBytes(*copied), std::vector<uint8_t>(bytes.begin(), bytes.end() - 3));
+}
+
 TEST(MachineFontReader, EmptyStreamIsNoFontAndNoError)
 {
     TMachineFont font;
@@ -289,7 +326,7 @@ TEST(MachineFontReader, ShortReadsAndWritesAreStreamErrors)
     EXPECT_EQ(f.message, "Error Reading Stream. Encoded Font Data");
     EXPECT_TRUE(f.streamError);
 
-    // Extended records are read with the next record's header; a short read there names that header.
+    // A short read names the block it cuts: a record's data or the next record's header.
     FontBuilder ext;
     ext.AddExt(65, 2, 2);
     ext.AddExt(66, 2, 2);

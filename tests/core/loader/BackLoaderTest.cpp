@@ -19,9 +19,12 @@ using test::RunWord;
 
 // Polls the way the user interface does; gives up after a generous while so a hang fails the
 // test instead of blocking the run.
+// Generous: under ThreadSanitizer on a loaded machine a large font takes many seconds. The thread
+// raises Finished just before it lowers Loading, so both are awaited.
 bool WaitFinished(TTNMachineFont& tn)
 {
-    for (int i = 0; i < 6000 && !tn.Finished; ++i)
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!(tn.Finished && !tn.Loading) && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return tn.Finished && !tn.Loading;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
+#include <random>
 
 #include "base/ByteOrder.h"
 #include "base/Stream.h"
@@ -57,7 +59,86 @@ std::string ReadError(const std::vector<uint8_t>& data)
     return "no error";
 }
 
+// A pixel as the reader must make it from bpp file bytes (plain per-pixel arithmetic).
+uint32_t Expected(const uint8_t* p, int bpp)
+{
+    if (bpp == 4)
+        return MakePel(p[3], p[2], p[1], p[0]);
+    if (bpp == 3)
+        return MakePel(255, p[2], p[1], p[0]);
+    const int w = p[0] | p[1] << 8;
+    return MakePel(w & 0x8000 ? 255 : 0, uint8_t((w >> 10 & 31) << 3), uint8_t((w >> 5 & 31) << 3), uint8_t((w & 31) << 3));
+}
+
+// Run-length packets over file-ordered pixels: runs where pixels repeat, literal packets of
+// varying length elsewhere, so that packets start and end anywhere in a row.
+std::vector<uint8_t> RunLengthPackets(const std::vector<uint8_t>& raw, int bpp, std::mt19937& rng)
+{
+    const size_t n = raw.size() / size_t(bpp);
+    const auto same = [&](size_t a, size_t b) { return std::memcmp(&raw[a * bpp], &raw[b * bpp], size_t(bpp)) == 0; };
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < n;) {
+        size_t run = 1;
+        while (i + run < n && run < 128 && same(i, i + run))
+            ++run;
+        if (run > 1) {
+            out.push_back(uint8_t(0x80 | (run - 1)));
+            out.insert(out.end(), &raw[i * bpp], &raw[i * bpp] + bpp);
+        } else {
+            run = std::min<size_t>(n - i, 1 + rng() % 128);
+            out.push_back(uint8_t(run - 1));
+            out.insert(out.end(), &raw[i * bpp], &raw[(i + run) * bpp]);
+        }
+        i += run;
+    }
+    return out;
+}
+
 } // namespace
+
+// Every depth, both row orders, widths that do and do not fill vector blocks: the uncompressed
+// and the run-length file of the same pixels read as the plain per-pixel conversion says.
+TEST(Targa, RowsDecodeLikeThePlainConversion)
+{
+    std::mt19937 rng(5);
+    for (int bpp : {2, 3, 4})
+        for (uint8_t descriptor : {0x08, 0x28})
+            for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{37, 9}, std::pair{130, 4}}) {
+                std::vector<uint8_t> raw(size_t(w * h * bpp));
+                for (size_t i = 0; i < raw.size(); ++i)
+                    raw[i] = rng() % 3 == 0 ? uint8_t(rng()) : uint8_t(i / size_t(bpp * 7)); // runs and noise
+                std::vector<uint32_t> expected(size_t(w * h));
+                const bool bottomUp = (descriptor & 0x20) == 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        expected[size_t((bottomUp ? h - 1 - y : y) * w + x)] = Expected(&raw[size_t((y * w + x) * bpp)], bpp);
+
+                auto plain = Header(2, w, h, uint8_t(bpp * 8), descriptor);
+                plain.insert(plain.end(), raw.begin(), raw.end());
+                Loaded a = Read(plain);
+                ASSERT_EQ(0, std::memcmp(a.pixels.get(), expected.data(), expected.size() * 4))
+                    << bpp << " bytes, " << w << "x" << h << " descriptor " << int(descriptor);
+                // The same rows read one at a time from the file.
+                TTargaRows rows;
+                ASSERT_TRUE(rows.Open(plain));
+                EXPECT_EQ(rows.Info(), a.info);
+                EXPECT_EQ(rows.HasAlpha(), a.hasAlpha);
+                std::vector<uint32_t> row(static_cast<size_t>(w));
+                for (int y = h; y-- > 0;) {
+                    rows.Row(size_t(y), row.data());
+                    ASSERT_EQ(0, std::memcmp(row.data(), &expected[size_t(y * w)], row.size() * 4)) << "row " << y;
+                }
+                if (bpp == 2)
+                    continue;
+                auto packed = Header(10, w, h, uint8_t(bpp * 8), descriptor);
+                const auto packets = RunLengthPackets(raw, bpp, rng);
+                packed.insert(packed.end(), packets.begin(), packets.end());
+                Loaded b = Read(packed);
+                ASSERT_EQ(0, std::memcmp(b.pixels.get(), expected.data(), expected.size() * 4))
+                    << "run-length, " << bpp << " bytes, " << w << "x" << h << " descriptor " << int(descriptor);
+                EXPECT_FALSE(rows.Open(packed)) << "run-length rows cannot be read alone";
+            }
+}
 
 TEST(Targa, OnePixelFileLayout)
 {
@@ -140,6 +221,77 @@ TEST(Targa, BlackKeyAndGlobalAlphaAreAppliedOnWrite)
     Loaded b = Read(Write(bmp, {MakePel(0, 255, 200, 100)}));
     EXPECT_EQ(b.info.Format, fmTGA);
     EXPECT_EQ(b.at(0), MakePel(127, 255, 200, 100));
+}
+
+// A picture larger than one slice of rows: every pixel lands where the layout says, with the
+// pending global alpha and key applied pixel by pixel.
+TEST(Targa, LargePicturesAreWrittenRowByRow)
+{
+    const int w = 700, h = 801;
+    std::mt19937 rng(11);
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (auto& p : px)
+        p = rng() % 5 == 0 ? MakePel(uint8_t(rng()), 0x11, 0x22, 0x33) : rng();
+    for (uint8_t globalAlpha : {255, 200}) {
+        TLogoInfo info = NewLogoInfo(w, h);
+        info.UseColorKey = 1;
+        info.ColorKey = 0x00332211;
+        info.GlobalAlpha = globalAlpha;
+        const auto bytes = Write(info, px);
+        ASSERT_EQ(bytes.size(), 18 + px.size() * 4 + 495 + 26);
+        const bool applied = globalAlpha != 255;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t p = px[size_t(y) * w + size_t(x)];
+                if (applied) {
+                    if ((p & 0xFFFFFF00u) == MakePel(0, 0x11, 0x22, 0x33))
+                        p = 0;
+                    p = MakePel(uint8_t((PelA(p) * 200) >> 8), uint8_t((PelR(p) * 200) >> 8),
+                                uint8_t((PelG(p) * 200) >> 8), uint8_t((PelB(p) * 200) >> 8));
+                }
+                const uint8_t* f = &bytes[18 + (size_t(h - 1 - y) * w + size_t(x)) * 4];
+                ASSERT_EQ(MakePel(f[3], f[2], f[1], f[0]), p) << x << ", " << y << " global alpha " << int(globalAlpha);
+            }
+        const size_t ext = 18 + px.size() * 4;
+        EXPECT_EQ(loadU32LE(&bytes[ext + 495]), ext);
+        EXPECT_EQ(bytes[ext + 470], applied ? 0 : 0x33) << "the key is recorded only while pending";
+    }
+}
+
+// A picture made as it is written: the writer asks for the rows from the bottom up, a slice at a
+// time (the next while the last is written), and writes the file WriteTarga writes. A failure to
+// make rows passes on.
+TEST(Targa, RowsMadeAsTheyAreWritten)
+{
+    const int w = 1500, h = 1001;
+    std::vector<uint32_t> px(size_t(w) * h);
+    std::mt19937 rng(3);
+    for (auto& p : px)
+        p = rng();
+    TLogoInfo info = NewTGALogoInfo(w, h);
+    info.GlobalAlpha = 99;
+    std::mutex mutex;
+    std::vector<std::pair<size_t, size_t>> asked;
+    TMemoryStream out;
+    WriteTargaRows(info, [&](size_t y0, size_t y1, uint32_t* rows) {
+        {
+            std::lock_guard lock(mutex);
+            asked.push_back({y0, y1});
+        }
+        std::copy(px.begin() + std::ptrdiff_t(y0 * w), px.begin() + std::ptrdiff_t(y1 * w), rows);
+    }, out);
+    EXPECT_EQ(out.Bytes(), Write(info, px));
+    ASSERT_GT(asked.size(), 1u);
+    EXPECT_EQ(asked.front().second, size_t(h));
+    EXPECT_EQ(asked.back().first, 0u);
+    for (size_t i = 1; i < asked.size(); ++i)
+        EXPECT_EQ(asked[i].second, asked[i - 1].first);
+
+    TMemoryStream failed;
+    EXPECT_THROW(WriteTargaRows(info, [&](size_t y0, size_t, uint32_t*) {
+        if (y0 < 500)
+            throw EStreamError("no rows");
+    }, failed), EStreamError);
 }
 
 TEST(Targa, WriteRefusesBadSizes)
@@ -248,10 +400,16 @@ TEST(Targa, RunLengthDecodingFlipsBottomUpFiles)
     EXPECT_EQ(p.info.Format, fmRGBA);
     EXPECT_EQ(p.at(63), MakePel(40, 30, 20, 10));
 
-    // A packet longer than the picture is clipped.
+    // A packet longer than the picture is clipped, and a literal one needs only the pixels the
+    // picture takes.
     auto over = Header(10, 1, 1, 32, 0x28);
     over.insert(over.end(), {0xFF, 1, 2, 3, 4});
     EXPECT_EQ(Read(over).at(0), MakePel(4, 3, 2, 1));
+    auto literal = Header(10, 3, 1, 32, 0x28);
+    literal.insert(literal.end(), {0x00, 1, 2, 3, 4, 0x7F, 5, 6, 7, 8, 9, 10, 11, 12});
+    Loaded lit = Read(literal);
+    EXPECT_EQ(lit.at(1), MakePel(8, 7, 6, 5));
+    EXPECT_EQ(lit.at(2), MakePel(12, 11, 10, 9));
 }
 
 TEST(Targa, FaultsAreReported)
@@ -283,6 +441,16 @@ TEST(Targa, FaultsAreReported)
         {truncatedRle, "Unexpected end of data stream."},
         {hugeRle, "Unexpected end of data stream."},
     };
-    for (const auto& [data, message] : cases)
+    for (const auto& [data, message] : cases) {
         EXPECT_EQ(ReadError(data), message);
+        if (data.size() > 2 && data[2] == 2) {
+            TTargaRows rows;
+            try {
+                rows.Open(data);
+                ADD_FAILURE() << message;
+            } catch (const Exception& e) {
+                EXPECT_EQ(std::string(e.what()), message);
+            }
+        }
+    }
 }

@@ -151,15 +151,28 @@ TEST(Resample, WorkedExamplePixels)
     }
 }
 
+// Runs a test with filtered resampling split over a given number of threads, down to the least
+// work, so that small pictures are split too.
+class ResampleThreads : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { SetResampleThreads(GetParam(), 1); }
+    void TearDown() override { SetResampleThreads(0); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, ResampleThreads, ::testing::Values(1, 2, 7),
+                         [](const auto& info) { return std::to_string(info.param); });
+
 // The fast passes must give exactly what the plain arithmetic gives, for every filter, growing and
-// shrinking, at widths that do and do not fill whole vector blocks, down to extreme reductions.
-TEST(Resample, MatchesPlainArithmeticBitForBit)
+// shrinking, at widths that do and do not fill whole vector blocks, down to extreme reductions,
+// however many threads share the work.
+TEST_P(ResampleThreads, MatchesPlainArithmeticBitForBit)
 {
     struct Size {
         int sw, sh, dw, dh;
     } sizes[] = {
         {1, 1, 1, 1},   {1, 1, 7, 5},   {2, 3, 9, 1},   {9, 7, 9, 7},    {13, 11, 5, 4},
         {33, 17, 70, 40}, {40, 30, 1, 1}, {37, 29, 4, 3}, {300, 5, 3, 13}, {2000, 3, 7, 2},
+        {5, 300, 6, 11}, {61, 47, 23, 130},
     };
     uint32_t seed = 1;
     for (const Size& s : sizes)
@@ -173,6 +186,60 @@ TEST(Resample, MatchesPlainArithmeticBitForBit)
             ASSERT_EQ(0, std::memcmp(out.get(), expected.data(), expected.size() * 4))
                 << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh << " filter " << f;
         }
+}
+
+// Rows made a block at a time, in any order, are the rows of the whole result.
+TEST_P(ResampleThreads, RowsInBlocksAreTheWholeResult)
+{
+    Picture p = Random(53, 41, 21);
+    p.info.UseColorKey = 1;
+    p.info.ColorKey = 7;
+    for (LogoResampleFilter f : {rfTriangle, rfLanczos}) {
+        TLogoInfo info;
+        PixelBuffer whole;
+        ASSERT_TRUE(ResampleLogo(p.info, p.pixels.get(), 97, 67, f, f, info, whole));
+        const TResampler resampler(p.info, p.pixels.get(), 97, 67, f, f);
+        EXPECT_EQ(resampler.OutInfo(), info);
+        std::vector<uint32_t> pieces(97 * 67, 0xDEADBEEF);
+        for (int y1 = 67; y1 > 0; y1 -= 10) { // bottom block first, as the Targa writer asks
+            const int y0 = std::max(0, y1 - 10);
+            resampler.Rows(y0, y1, &pieces[size_t(y0) * 97]);
+        }
+        EXPECT_EQ(0, std::memcmp(pieces.data(), whole.get(), pieces.size() * 4)) << f;
+    }
+    const TResampler none(p.info, p.pixels.get(), 0, 5, rfTriangle, rfTriangle);
+    EXPECT_EQ(none.OutInfo(), NewLogoInfo(0, 0));
+}
+
+// A large job gives the same bytes split or not; the split follows the thread setting, and a
+// picture too small to be worth a thread runs on one.
+TEST(Resample, LargeJobsSplitOverThreadsWithTheSameResult)
+{
+    const int sw = 1280, sh = 960;
+    Picture p = Random(sw, sh, 77);
+    const struct {
+        int dw, dh;
+        LogoResampleFilter f;
+    } jobs[] = {{2001, 1501, rfTriangle}, {157, 119, rfLanczos}, {1280, 1999, rfMitchell}};
+    for (const auto& job : jobs) {
+        SetResampleThreads(1);
+        EXPECT_EQ(ResampleThreadCount(sw, sh, job.dw, job.dh, job.f, job.f), 1);
+        TLogoInfo info;
+        PixelBuffer single;
+        ASSERT_TRUE(ResampleLogo(p.info, p.pixels.get(), job.dw, job.dh, job.f, job.f, info, single));
+        for (int threads : {2, 7}) {
+            SetResampleThreads(threads);
+            EXPECT_EQ(ResampleThreadCount(sw, sh, job.dw, job.dh, job.f, job.f), threads);
+            PixelBuffer split;
+            ASSERT_TRUE(ResampleLogo(p.info, p.pixels.get(), job.dw, job.dh, job.f, job.f, info, split));
+            ASSERT_EQ(0, std::memcmp(single.get(), split.get(), size_t(job.dw) * size_t(job.dh) * 4))
+                << job.dw << "x" << job.dh << " with " << threads << " threads";
+        }
+    }
+    SetResampleThreads(7);
+    EXPECT_EQ(ResampleThreadCount(200, 150, 44, 33, rfLanczos, rfLanczos), 1) << "a thumbnail";
+    EXPECT_EQ(ResampleThreadCount(sw, sh, 3000, 1, rfTriangle, rfTriangle), 1) << "one output row";
+    SetResampleThreads(0);
 }
 
 TEST(Resample, EdgesOfOneColumnSourcesAndEmptyLists)
@@ -281,7 +348,7 @@ TEST(Resample, ColourKeyAndFormat)
     EXPECT_EQ(out[0], p.pixels[0]);
 }
 
-TEST(Resample, NearestNeighbourTablesAndCopy)
+TEST_P(ResampleThreads, NearestNeighbourTablesAndCopy)
 {
     int32_t deltas[5];
     NearestColumns(deltas, 3, 5); // sources 0, 0, 1, 2, 2 (ties go right)
@@ -314,7 +381,7 @@ TEST(Resample, NearestNeighbourTablesAndCopy)
     EXPECT_EQ(0, std::memcmp(filtered.get(), expected.data(), 9 * 4));
 }
 
-TEST(Resample, FitLogoSizesAndFilters)
+TEST_P(ResampleThreads, FitLogoSizesAndFilters)
 {
     struct Case {
         int w, h, maxW, maxH, fw, fh;

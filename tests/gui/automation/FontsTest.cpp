@@ -6,6 +6,7 @@
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <optional>
@@ -106,6 +107,29 @@ TEST_F(AutomationTest, NameAndModifiedSignalOnlyRealChanges)
     EXPECT_EQ(editor->Font()->FontHeaderName(), std::string(69, 'N'));
     client->Set(font, kFontIface, "Name", QString::fromUtf8("Café Ω"));
     EXPECT_EQ(FontGet(font, "Name"), QString::fromUtf8("Café ?"));
+}
+
+// A client's rename is a command of the editor's undo history: the user can take it back, and
+// the client then reads the old name; Modified stays false throughout, as the rename left it.
+TEST_F(AutomationTest, AClientsRenameCanBeUndoneInTheEditor)
+{
+    const QString font = Add();
+    gui::TfmFontEditor* editor = LastEditor();
+    client->Set(font, kFontIface, "Name", "On Air");
+    editor->UpdateActions();
+    EXPECT_EQ(editor->Action("cm_EditUndo")->text(), "Undo Rename by Automation");
+    editor->Action("cm_EditUndo")->trigger();
+    EXPECT_EQ(FontGet(font, "Name"), "Blank Font");
+    EXPECT_EQ(editor->Font()->FontHeaderName(), "Blank Font");
+    EXPECT_EQ(FontGet(font, "Modified"), false);
+    editor->Action("cm_EditRedo")->trigger();
+    EXPECT_EQ(FontGet(font, "Name"), "On Air");
+    EXPECT_EQ(FontGet(font, "Modified"), false);
+
+    // A client's Modified write still says what it says; undo does not take it back.
+    client->Set(font, kFontIface, "Modified", true);
+    editor->Action("cm_EditUndo")->trigger();
+    EXPECT_EQ(FontGet(font, "Modified"), true);
 }
 
 TEST_F(AutomationTest, CloseModesSaveOrDiscardWithoutAsking)

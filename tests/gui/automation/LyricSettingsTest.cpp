@@ -16,6 +16,10 @@ protected:
         AutomationTest::SetUp();
         LyricSettings().Assign(DefaultLyricSettings());
         signals_.Listen(*client, kSettingsIface);
+        // The change Assign may have signalled can reach the bus after the listening started:
+        // let it arrive and forget it.
+        Settle(*client);
+        signals_.received.clear();
     }
     void TearDown() override
     {

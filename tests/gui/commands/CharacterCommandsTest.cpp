@@ -12,6 +12,7 @@ using namespace gs::gui;
 namespace {
 
 using CharacterCommands = test::CommandTest;
+using test::Select;
 
 std::set<int> CodesWithData(const TMachineFont& font)
 {
@@ -20,15 +21,6 @@ std::set<int> CodesWithData(const TMachineFont& font)
         if (font.HasPictureData(c))
             codes.insert(c);
     return codes;
-}
-
-void Select(TfmFontEditor* e, std::initializer_list<int> codes)
-{
-    TCodeFlags flags{};
-    for (int c : codes)
-        flags[size_t(c)] = true;
-    e->Grid()->SetSelection(flags);
-    e->Grid()->SetCurrentChar(*codes.begin());
 }
 
 void Mark(TfmFontEditor* e, std::initializer_list<int> codes)

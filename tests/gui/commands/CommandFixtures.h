@@ -6,17 +6,57 @@
 #include "editor/FontDocument.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "editor/FontNameEditor.h"
 #include "fonts/MachineFont.h"
+#include "pictures/BogusFillDlg.h"
 #include "pictures/LogoClipboard.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 namespace gs::test {
+
+// Selects exactly these codes, the first one current, and lets the editor enable its commands.
+inline void Select(gui::TfmFontEditor* e, std::initializer_list<int> codes)
+{
+    TCodeFlags flags{};
+    for (int c : codes)
+        flags[size_t(c)] = true;
+    e->Grid()->SetSelection(flags);
+    e->Grid()->SetCurrentChar(*codes.begin());
+    e->UpdateActions();
+}
+
+// Answers the next Fix Picture RGB dialog with the remedy.
+inline void AnswerBogusFix(int fix)
+{
+    WhenModal([fix](QWidget* modal) {
+        auto* dialog = qobject_cast<gui::TfmBogusFillDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SelectFix(fix);
+        dialog->accept();
+    });
+}
+
+// Answers the next font name editor with a file header name and an effect name.
+inline void AnswerFontName(const QString& fileHeader, const QString& effect)
+{
+    WhenModal([fileHeader, effect](QWidget* modal) {
+        auto* dialog = qobject_cast<gui::TfmFontNameEditor*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->FileHeaderEdit()->setText(fileHeader);
+        dialog->EffectEdit()->setText(effect);
+        dialog->accept();
+    });
+}
 
 class CommandTest : public ::testing::Test {
 protected:

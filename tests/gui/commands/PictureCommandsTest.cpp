@@ -190,13 +190,7 @@ TEST_F(PictureCommands, EditFontNameStoresWhatChangedOrNothing)
     e->Action("cm_EditFontName")->trigger();
     EXPECT_FALSE(e->Modified);
 
-    test::WhenModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<TfmFontNameEditor*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->FileHeaderEdit()->setText("Sports");
-        dialog->EffectEdit()->setText(" Shadow");
-        dialog->accept();
-    });
+    test::AnswerFontName("Sports", " Shadow");
     e->Action("cm_EditFontName")->trigger();
     EXPECT_EQ(e->Font()->FileHeaderName(), "Sports");
     EXPECT_EQ(e->Font()->FontHeaderName(), "Sports");
@@ -219,12 +213,7 @@ TEST_F(PictureCommands, FixPictureRGBRepairsTheCurrentCharacter)
     EXPECT_TRUE(CharPictureIsBogus(*e->Font(), 65));
     EXPECT_FALSE(e->Modified);
 
-    test::WhenModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<TfmBogusFillDlg*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->SelectFix(bfDiscardAlpha);
-        dialog->accept();
-    });
+    test::AnswerBogusFix(bfDiscardAlpha);
     e->Action("cm_FixPictureRGB")->trigger();
     EXPECT_FALSE(CharPictureIsBogus(*e->Font(), 65));
     EXPECT_EQ(PelA(CharPixels(*e->Font(), 65)[0]), 255);

@@ -355,6 +355,20 @@ TEST(CharGridPaint, FramesTellCurrentAndSelected)
     shot = h.Shot();
     EXPECT_EQ(h.CellPixel(shot, 10, 4, 30), Rgb(face));
     EXPECT_EQ(h.CellPixel(shot, 10, 8, 30), cursorFill);
+
+    // The labels stay readable on a highlighted cell: the code label's opaque background lies over
+    // the frames where they cross it (at x = 5 to 7 and on the bottom rows).
+    g.GoToChar(10);
+    shot = h.Shot();
+    const QFontMetrics fm(g.font());
+    const QRgb base = g.palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+    const int labelTop = 62 - 5 - fm.height();
+    int covered = 0;
+    for (int x = 5; x < 8; ++x)
+        for (int y = labelTop; y < 62 - 5; ++y)
+            covered += (h.CellPixel(shot, 10, x, y) & 0xFFFFFF) == Rgb(0, 230, 100) ? 1 : 0;
+    EXPECT_EQ(covered, 0);
+    EXPECT_EQ(h.CellPixel(shot, 10, 5, labelTop) & 0xFFFFFF, base);
 }
 
 TEST(CharGridPaint, ThumbnailOverChessboardOneToOne)

@@ -1,0 +1,78 @@
+// A Lyric save gives characters the names of the picture files it wrote. Those names reach the
+// font through the editor's edit path: undo knows them, and a copy leaves the editor's font alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gui/GuiFixtures.h"
+#include "LyricFonts.h"
+#include "editor/CharacterCommands.h"
+#include "editor/FontEditor.h"
+#include "editor/FontUndoStack.h"
+#include "fonts/MachineFont.h"
+#include "lyric/ConnectionString.h"
+#include "lyric/LyricEditorOps.h"
+#include "support/TestSupport.h"
+
+namespace gs::gui {
+namespace {
+
+TEST(LyricSaveNames, ASavesNewNamesAreOneUndoableStepAndACopyKeepsTheOldOnes)
+{
+    test::TempDir dir;
+    const std::string conn = SqliteConnectionString((dir.path() / "fonts.sqlite").string());
+    CreateLyricDatabase(conn);
+    InstallLyricSupport();
+    TfmFontEditor* e = CreateEditor(nullptr);
+    e->SetFileFormat(ffLyric);
+
+    // A picture whose target file has an extension the save does not write: saved as a Targa
+    // file of the same name, which becomes its target file name.
+    const std::string odd = (dir.path() / "logo.xyz").string();
+    const std::string written = (dir.path() / "logo.tga").string();
+    auto picture = test::MakePicture(3, 2, 5);
+    ASSERT_TRUE(SetCharPicture(*e->Document(), 65, picture->Info(), picture->Pixels(), odd, "Paste Link"));
+    const auto names = e->Font()->FileNames;
+
+    // A copy writes the picture but leaves the editor's font and history as they were.
+    int record = -1;
+    ASSERT_TRUE(SaveCopyAsLyric(*e, QString::fromStdString(conn), record, QString(), 1, 0, 0, false));
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_EQ(e->Font()->FileNames, names);
+    EXPECT_EQ(e->UndoStack()->count(), 1);
+    EXPECT_TRUE(e->Modified);
+
+    // A save takes the new name as a step of its own, and the saved state is after it.
+    QString folder;
+    record = -1;
+    ASSERT_TRUE(SaveAsLyric(*e, QString::fromStdString(conn), record, folder, 1, 0, 0, false));
+    EXPECT_EQ(e->Font()->FileNames[65], written);
+    EXPECT_FALSE(e->Modified);
+    ASSERT_EQ(e->UndoStack()->count(), 2);
+    EXPECT_EQ(e->UndoStack()->undoText(), "Lyric Picture File Names");
+
+    // Undone, the name is the one before the save again, and the font no longer is what was saved.
+    e->UndoStack()->undo();
+    EXPECT_EQ(e->Font()->FileNames[65], odd);
+    EXPECT_TRUE(e->Modified);
+    e->UndoStack()->redo();
+    EXPECT_EQ(e->Font()->FileNames[65], written);
+    EXPECT_FALSE(e->Modified);
+
+    // A save that changes no name adds no step.
+    ASSERT_TRUE(e->Save());
+    EXPECT_EQ(e->UndoStack()->count(), 2);
+    EXPECT_FALSE(e->Modified);
+
+    // A failed save leaves names, history and Modified as they were.
+    e->Modified = true;
+    std::filesystem::remove(dir.path() / "fonts.sqlite");
+    EXPECT_ANY_THROW(e->Save());
+    EXPECT_EQ(e->Font()->FileNames[65], written);
+    EXPECT_EQ(e->UndoStack()->count(), 2);
+    EXPECT_TRUE(e->Modified);
+    delete e;
+}
+
+} // namespace
+} // namespace gs::gui
