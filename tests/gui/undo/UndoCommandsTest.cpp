@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 using namespace gs;
 using namespace gs::gui;
@@ -87,6 +89,19 @@ TEST_F(UndoCommands, EveryCommandGoesBackAndForthExactly)
              Select(e, {71});
              test::AnswerFileDialog(tga);
              e->Action("cm_AddPictureLocalFile")->trigger();
+         }},
+        // A picture file dropped from a file manager, linked (Shift+Ctrl): picture and file name.
+        {"Drop",
+         [&](TfmFontEditor* e) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(QString::fromStdString(tga.string()))});
+             TCharGrid& grid = *e->Grid();
+             grid.ScrollCharIntoView(72);
+             const QPoint at = grid.widget()->mapFrom(grid.viewport(), grid.CellRect(72).center());
+             EXPECT_EQ(test::DeliverDrag(&data, grid.widget(), at, Qt::ShiftModifier | Qt::ControlModifier,
+                                   Qt::CopyAction | Qt::LinkAction),
+                       Qt::LinkAction);
+             EXPECT_EQ(e->Font()->FileNames[72], tga.string());
          }},
         {"Merge Graphics",
          [&](TfmFontEditor* e) {
