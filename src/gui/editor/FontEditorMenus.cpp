@@ -32,14 +32,6 @@ namespace gs::gui {
 
 namespace {
 
-// Commands whose work is done by parts of the program that are not in this build yet. They stay
-// in the menus, disabled.
-const QStringList& UnavailableCommands()
-{
-    static const QStringList names = {};
-    return names;
-}
-
 // Tags of the tool-bar drop-downs' entries whose enabling has a rule of its own.
 constexpr int kPictureAtCursorTag = 16;
 constexpr int kLogoClipboardTag = 32;
@@ -574,10 +566,9 @@ void TfmFontEditor::UpdateActions()
     const bool infinit = fileFormat_ == ffInfinit;
     const bool single = grid_->IsSelected(cur) && grid_->SelectedCount() == 1;
     const bool curPicture = grid_->CharHasPicture(cur);
-    const auto& off = UnavailableCommands();
     auto set = [&](const char* name, bool on) {
         if (QAction* a = Action(QString::fromLatin1(name)))
-            a->setEnabled(on && !off.contains(QString::fromLatin1(name)));
+            a->setEnabled(on);
     };
     colorLabel_->setEnabled(infinit);
     cbColorNo_->setEnabled(infinit);
