@@ -8,7 +8,6 @@
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureTransfer.h"
 
-#include <QBuffer>
 #include <QTest>
 #include <QUrl>
 #include <cstring>
@@ -51,15 +50,6 @@ QMimeData* Mime(std::initializer_list<std::pair<const char*, QByteArray>> format
     for (const auto& [format, bytes] : formats)
         data->setData(QString::fromLatin1(format), bytes);
     return data;
-}
-
-QByteArray Png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 TEST_F(Clipboard, CopyOffersTheBlockTheFileBlockAndPng)
@@ -123,7 +113,7 @@ TEST_F(Clipboard, PasteTakesTheBlockFirstThenAnyPictureThenANamedFile)
         const TLogo* expected;
         std::string target;
     } cases[] = {
-        {"the block before an image", [&] { return Mime({{kCueflyLogoMime, Block(*a, "a", "")}, {"image/png", Png(LogoToImage(b->Info(), b->Pixels()))}}); },
+        {"the block before an image", [&] { return Mime({{kCueflyLogoMime, Block(*a, "a", "")}, {"image/png", PngBytes(LogoToImage(b->Info(), b->Pixels()))}}); },
          false, a.get(), ""},
         {"Paste Link takes the block's file name",
          [&] { return Mime({{kCueflyLogoFileMime, Block(*a, "a", "/p/a.tga")}, {kCueflyLogoMime, Block(*a, "a", "/p/a.tga")}}); },
@@ -136,7 +126,7 @@ TEST_F(Clipboard, PasteTakesTheBlockFirstThenAnyPictureThenANamedFile)
              return d;
          },
          false, opaqueLogo.get(), ""},
-        {"a PNG from another program", [&] { return Mime({{"image/png", Png(opaque)}}); }, false, opaqueLogo.get(), ""},
+        {"a PNG from another program", [&] { return Mime({{"image/png", PngBytes(opaque)}}); }, false, opaqueLogo.get(), ""},
         {"a file named by a uri-list", [&] { return Mime({{"text/uri-list", uri.toUtf8()}}); }, false, b.get(), ""},
         {"Paste Link of a named file", [&] { return Mime({{"text/uri-list", uri.toUtf8()}}); }, true, b.get(), tga.string()},
     };
