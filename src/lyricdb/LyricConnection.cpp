@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "base/Exceptions.h"
+#include "LyricSql.h"
 #include "lyric/ConnectionString.h"
 
 namespace gs {
@@ -36,8 +37,6 @@ bool ProviderIs(const std::string& provider, std::initializer_list<const char*> 
     }
     return false;
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The stored name that means the wanted one: the same name, else one that differs only in case.
 QString Pick(const QStringList& names, const char* wanted)
@@ -243,20 +242,18 @@ void TLyricConnection::BeginWrite()
 {
     QSqlDatabase db = Database();
     if (IsSQLite()) {
-        QSqlQuery q(db);
-        if (!q.exec("BEGIN IMMEDIATE"))
-            throw Exception(Format("Database error: %s", q.lastError().text().toStdString().c_str()));
+        Run(db, QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
     if (!db.transaction())
-        throw Exception(Format("Database error: %s", db.lastError().text().toStdString().c_str()));
+        ThrowDatabaseError(db.lastError().text());
 }
 
 void TLyricConnection::Commit()
 {
     QSqlDatabase db = Database();
     if (!db.commit())
-        throw Exception(Format("Database error: %s", db.lastError().text().toStdString().c_str()));
+        ThrowDatabaseError(db.lastError().text());
 }
 
 void TLyricConnection::Rollback()

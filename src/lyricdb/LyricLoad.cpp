@@ -26,12 +26,6 @@ bool FileExists(const std::string& path)
     return fs::is_regular_file(path, ec);
 }
 
-bool FolderExists(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
 // A style row's texts are the font's 8-bit header texts.
 std::string FromStyleText(const QVariant& v) { return v.toString().toLatin1().toStdString(); }
 

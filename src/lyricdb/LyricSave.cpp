@@ -38,12 +38,6 @@ struct TSaveEntry {
     bool isNew = false;
 };
 
-bool FolderExists(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
 [[noreturn]] void RecordGone(int number)
 {
     throw Exception(Format("Cannot locate Reference Record in %s Table. %s=%d", "FontStyles", "Reserved1", number));

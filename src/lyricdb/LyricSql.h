@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -31,5 +32,12 @@ std::vector<std::pair<QString, int>> MappedColumns(const QSqlRecord& record);
 
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string S(const QString& s) { return s.toStdString(); }
+
+// Whether path names a folder; anything that cannot be asked counts as no.
+inline bool FolderExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
 
 } // namespace gs

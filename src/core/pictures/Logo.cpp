@@ -182,12 +182,14 @@ void TLogo::SetCanvasSize(int newWidth, int newHeight, int anchor)
     SetCanvasBounds(TRect{0, 0, newWidth, newHeight}.Offset(dx, dy));
 }
 
-uint8_t TLogo::BogusExcess() const
+uint8_t LogoBogusExcess(const TLogoInfo& info, const uint32_t* pixels)
 {
-    if (!pixels_ || info_.IsEmpty() || info_.Format != fmRGBA)
+    if (!pixels || info.IsEmpty() || info.Format != fmRGBA)
         return 0;
-    return MaxColorExcess(std::ptrdiff_t(info_.PixelCount()), pixels_.get());
+    return MaxColorExcess(std::ptrdiff_t(info.PixelCount()), pixels);
 }
+
+uint8_t TLogo::BogusExcess() const { return LogoBogusExcess(info_, pixels_.get()); }
 
 bool TLogo::FixedCopy(int mode, std::unique_ptr<TLogo>& copy) const
 {

@@ -115,6 +115,8 @@ class TRGBA;
 
 // The remedies for pictures whose colour exceeds its alpha.
 enum TBogusFix : int { bfRaiseAlpha = 0, bfLowerRGB = 1, bfDiscardAlpha = 2 };
+// The largest amount by which a colour of the pair exceeds its alpha (fmRGBA pictures only), else 0.
+uint8_t LogoBogusExcess(const TLogoInfo& info, const uint32_t* pixels);
 
 class TLogo {
 public:
@@ -146,7 +148,7 @@ public:
     // left/centre/right); see SetCanvasBounds.
     virtual void SetCanvasSize(int newWidth, int newHeight, int anchor);
 
-    // The largest amount by which a colour exceeds its alpha (fmRGBA pictures only), else 0.
+    // LogoBogusExcess of the picture.
     uint8_t BogusExcess() const;
     // A normalised copy with the remedy applied; false when there is no picture.
     bool FixedCopy(int mode, std::unique_ptr<TLogo>& copy) const;

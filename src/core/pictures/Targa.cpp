@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
-#include <system_error>
 #include <vector>
 
 #include "base/ByteOrder.h"
 #include "base/Exceptions.h"
+#include "base/Parallel.h"
 #include "pictures/PixelKernels.h"
 
 namespace gs {
@@ -127,25 +126,20 @@ struct WriteFixes {
 
 void ApplyWriteFixes(uint32_t* row, size_t n, const WriteFixes& f)
 {
+    const auto count = std::ptrdiff_t(n);
     if (f.opaque)
-        for (size_t i = 0; i < n; ++i)
-            row[i] |= 0xFFu;
+        FillPelChannel(row, 0xFF, count, 0);
     if (f.clearKey)
-        ClearKeyedPels(row, f.key, std::ptrdiff_t(n));
-    if (f.globalAlpha != 255) {
-        const uint32_t g = f.globalAlpha;
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t p = row[i];
-            const uint32_t a = ((p & 0xFF) * g) >> 8;
-            if (f.premultiplied) {
-                const uint32_t b = ((p >> 8 & 0xFF) * g) >> 8, gr = ((p >> 16 & 0xFF) * g) >> 8,
-                               r = ((p >> 24) * g) >> 8;
-                row[i] = a | b << 8 | gr << 16 | r << 24;
-            } else {
-                row[i] = (p & 0xFFFFFF00u) | a;
-            }
-        }
+        ClearKeyedPels(row, f.key, count);
+    if (f.globalAlpha == 255)
+        return;
+    if (f.premultiplied) {
+        ScalePels(row, uint8_t(f.globalAlpha), count);
+        return;
     }
+    const uint32_t g = f.globalAlpha;
+    for (size_t i = 0; i < n; ++i)
+        row[i] = (row[i] & 0xFFFFFF00u) | (((row[i] & 0xFF) * g) >> 8);
 }
 
 } // namespace
@@ -427,19 +421,14 @@ void WriteTargaRows(const TLogoInfo& info, const TargaRowFill& fill, TStream& st
     fill(sliceStart(end), end, ready.data());
     while (end > 0) {
         const size_t start = sliceStart(end);
-        std::future<void> next;
-        if (start > 0) {
-            const size_t nextStart = sliceStart(start);
-            uint32_t* into = making.data();
-            try {
-                next = std::async(std::launch::async, [&fill, nextStart, start, into] { fill(nextStart, start, into); });
-            } catch (const std::system_error&) {
-                fill(nextStart, start, into); // no thread to be had: made here, before the write
-            }
-        }
-        WriteTargaBlock(out, ready.data(), end - start, stream);
-        if (next.valid())
-            next.get();
+        const size_t nextStart = sliceStart(start);
+        // Part 0, the write, stays on this thread; part 1 makes the next slice beside it.
+        RunInParallel(start > 0 ? 2 : 1, [&](int part) {
+            if (part == 0)
+                WriteTargaBlock(out, ready.data(), end - start, stream);
+            else
+                fill(nextStart, start, making.data());
+        });
         std::swap(ready, making);
         end = start;
     }

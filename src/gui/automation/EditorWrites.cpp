@@ -27,7 +27,6 @@ bool SetEditorFontName(TfmFontEditor& editor, const QString& name)
     const std::string text = name.toLatin1().toStdString();
     const bool changed = SetFontNames(*editor.Document(), {text, text, font->EffectName()}, false,
                                       QStringLiteral("Rename by Automation"));
-    editor.UpdateCaption();
     return changed;
 }
 
@@ -36,7 +35,6 @@ bool SetEditorModified(TfmFontEditor& editor, bool modified)
     if (editor.Modified == modified)
         return false;
     editor.Modified = modified;
-    editor.UpdateStatus();
     return true;
 }
 

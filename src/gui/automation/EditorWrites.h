@@ -14,7 +14,8 @@ QString EditorFontName(const TfmFontEditor& editor);
 // Sets the file header name and the font header name (each cut to its field); Modified stays as
 // it is. False, changing nothing, when the name already is that.
 bool SetEditorFontName(TfmFontEditor& editor, const QString& name);
-// Sets Modified and refreshes the status bar; false, changing nothing, when it already is that.
+// Sets Modified (the editor shows it as its undo history announces the change); false, changing
+// nothing, when it already is that.
 bool SetEditorModified(TfmFontEditor& editor, bool modified);
 
 } // namespace gs::gui::automation

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QSet>
 #include <QFileInfo>
 
 namespace gs::gui {
@@ -111,11 +112,14 @@ void TFolderMonitor::WatchContents()
         if (it.fileInfo().isDir() || files)
             wanted << path;
     }
+    // A set: the folder may hold hundreds of files, and this runs after every change burst.
     const QStringList watchedFiles = watcher_->files();
     const QStringList watchedDirs = watcher_->directories();
+    QSet<QString> watched(watchedFiles.begin(), watchedFiles.end());
+    watched.unite(QSet<QString>(watchedDirs.begin(), watchedDirs.end()));
     QStringList missing;
     for (const QString& path : wanted)
-        if (!watchedFiles.contains(path) && !watchedDirs.contains(path))
+        if (!watched.contains(path))
             missing << path;
     if (!missing.isEmpty())
         watcher_->addPaths(missing);

@@ -3,6 +3,7 @@
 #include "browser/BrowseModel.h"
 #include "browser/FontBrowser.h"
 #include "browser/TNListView.h"
+#include "print/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -17,13 +18,6 @@ const QString kSection = QStringLiteral("iNFiNiT!_Machine_Font_Browser");
 constexpr int kSplitterMinimum = 60;
 constexpr int kDefaultSplit = 225;
 
-int ReadInt(QSettings& s, const QString& key, int fallback, int min, int max)
-{
-    bool ok = false;
-    const int v = s.value(key).toInt(&ok);
-    return ok && v >= min && v <= max ? v : fallback;
-}
-
 } // namespace
 
 void TfmFontBrowser::LoadSettings()
@@ -36,20 +30,20 @@ void TfmFontBrowser::LoadSettings()
         const int clientWidth = width();
         for (int kind = 0; kind < fcCount; ++kind) {
             const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
-            const int w = ReadInt(s, "Column_" + caption + "_Width", ColumnDefault(kind).width, 1, clientWidth - 1);
+            const int w = IntSetting(s, "Column_" + caption + "_Width", 1, clientWidth - 1, ColumnDefault(kind).width);
             header->resizeSection(kind, w);
         }
         // Positions are applied one column at a time in the default order.
         for (int kind = 0; kind < fcCount; ++kind) {
             const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
-            const int pos = ReadInt(s, "Column_" + caption + "_Order", header->visualIndex(kind), 0, fcCount - 1);
+            const int pos = IntSetting(s, "Column_" + caption + "_Order", 0, fcCount - 1, header->visualIndex(kind));
             header->moveSection(header->visualIndex(kind), pos);
         }
-        const int split = ReadInt(s, "Split_Pos", kDefaultSplit, kSplitterMinimum, clientWidth - kSplitterMinimum);
+        const int split = IntSetting(s, "Split_Pos", kSplitterMinimum, clientWidth - kSplitterMinimum, kDefaultSplit);
         splitter_->setSizes({split, std::max(kSplitterMinimum, clientWidth - split - splitter_->handleWidth())});
-        sizeIndex_ = ReadInt(s, "Thumbnail_Size", 0, 0, 2);
+        sizeIndex_ = IntSetting(s, "Thumbnail_Size", 0, 2, 0);
         list_->SetSizeIndex(sizeIndex_);
-        sortOrder_ = ReadInt(s, "List_Order", 0, 0, 3);
+        sortOrder_ = IntSetting(s, "List_Order", 0, 3, 0);
         sortReverse_ = s.value("List_Reverse_Order", false).toBool();
         const QString destination = DeepestExistingFolder(s.value("Destination_Path").toString());
         if (!destination.isEmpty())
@@ -95,12 +89,7 @@ void TfmFontBrowser::SaveSettings() const
             s.setValue("Last_Path", shown);
         if (!destination_.isEmpty())
             s.setValue("Destination_Path", destination_);
-        const QRect r = isMaximized() ? normalGeometry() : geometry();
-        s.setValue("Left", r.left());
-        s.setValue("Top", r.top());
-        s.setValue("Width", r.width());
-        s.setValue("Height", r.height());
-        s.setValue("Window State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+        SaveWindowPlacement(*this, s);
         s.endGroup();
     } catch (...) {
     }

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace gs::gui {
 
 namespace {
@@ -27,6 +29,15 @@ QStringList DroppedFiles(const QMimeData* data)
         if (url.isLocalFile())
             files << QFileInfo(url.toLocalFile()).absoluteFilePath();
     return files;
+}
+
+// Whether a drag names any local file, without building the list (asked on every move).
+bool NamesLocalFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 } // namespace
@@ -88,7 +99,7 @@ void TTNListView::startDrag(Qt::DropActions)
 
 Qt::DropAction TTNListView::DropEffect(const QDropEvent* event) const
 {
-    if (!OleAutoDropFiles || folder_.isEmpty() || DroppedFiles(event->mimeData()).isEmpty())
+    if (!OleAutoDropFiles || folder_.isEmpty() || !NamesLocalFiles(event->mimeData()))
         return Qt::IgnoreAction;
     Qt::DropActions offered = event->possibleActions();
     if (draggingOut_) {

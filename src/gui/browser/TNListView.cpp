@@ -118,9 +118,8 @@ void TTNListView::ClearItems()
     model_->Clear();
 }
 
-std::unique_ptr<TBrowseData> TTNListView::NewEntry(const QString& path) const
+std::unique_ptr<TBrowseData> TTNListView::NewEntry(const QFileInfo& info) const
 {
-    const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return nullptr;
     auto e = std::make_unique<TBrowseData>();
@@ -222,7 +221,7 @@ void TTNListView::Enumerate()
         QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     waiting_.reserve(size_t(files.size()));
     for (const QFileInfo& info : files)
-        if (auto e = NewEntry(info.absoluteFilePath()))
+        if (auto e = NewEntry(info))
             waiting_.push_back(std::move(e));
     loadState_ = lsAdd;
 }
@@ -456,7 +455,7 @@ void TTNListView::Reconcile()
     }
     std::map<QString, std::unique_ptr<TBrowseData>> found;
     for (const QFileInfo& info : QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (auto e = NewEntry(info.absoluteFilePath()))
+        if (auto e = NewEntry(info))
             found.emplace(e->FileName, std::move(e));
     bool changed = false;
     for (int row = model_->rowCount() - 1; row >= 0; --row) {

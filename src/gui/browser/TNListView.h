@@ -11,6 +11,7 @@
 #include "browser/BrowseModel.h"
 
 #include <QDrag>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
@@ -121,7 +122,7 @@ private:
     std::vector<int> VisibilityOrder(const std::vector<int>& rows) const;
     void ScheduleStep();
     void MonitorChanged();
-    std::unique_ptr<TBrowseData> NewEntry(const QString& path) const;
+    std::unique_ptr<TBrowseData> NewEntry(const QFileInfo& info) const;
     qint64 DragNow() const;
     Qt::DropAction DropEffect(const QDropEvent* event) const;
     void DropFiles(const QStringList& files, Qt::DropAction effect, QDropEvent* event);

@@ -116,7 +116,7 @@ Qt::DropAction TfmFontEditor::CellDragOver(QDropEvent* event, int code)
             activateWindow();
         }
     }
-    const int count = offer == TDropOffer::Files ? DropPictureCount(event->mimeData()) : 1;
+    const int count = offer == TDropOffer::Files ? int(event->mimeData()->urls().size()) : 1;
     if (count <= 1) {
         grid_->GoToChar(code);
     } else {

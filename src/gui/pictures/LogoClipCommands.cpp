@@ -214,13 +214,7 @@ void TfmLogoClipViewer::PrepareItemMenu()
     const TLogoClipRec* item = clipboard_.Current();
     for (const char* name : {"EditDescription", "RemoveSelected", "ClearClipboard", "SavePicture", "Cut", "Copy"})
         Action(QString::fromLatin1(name))->setEnabled(item != nullptr);
-    bool bogus = false;
-    if (item && item->Pixels) {
-        TLogo copy;
-        copy.SetImage(item->Info, item->Pixels.get());
-        bogus = copy.BogusExcess() > 0;
-    }
-    Action("FixPictureRGB")->setEnabled(bogus);
+    Action("FixPictureRGB")->setEnabled(item && LogoBogusExcess(item->Info, item->Pixels.get()) > 0);
     Action("Paste")->setEnabled(ClipboardHasPicture());
     Action("StayOnTop")->setEnabled(isWindow());
     UpdateSizeButtons();
@@ -287,12 +281,10 @@ void TfmLogoClipViewer::EditDescription()
 void TfmLogoClipViewer::FixPictureRGB()
 {
     TLogoClipRec* item = clipboard_.Current();
-    if (!item || !item->Pixels)
+    if (!item || LogoBogusExcess(item->Info, item->Pixels.get()) == 0)
         return;
     TLogo copy;
     copy.SetImage(item->Info, item->Pixels.get());
-    if (copy.BogusExcess() == 0)
-        return;
     int fix = bfRaiseAlpha;
     std::unique_ptr<TLogo> fixed;
     if (!AskBogusFix(this, copy, fix) || !copy.FixedCopy(fix, fixed) || !fixed || fixed->IsEmpty() ||

@@ -100,7 +100,8 @@ bool ReadDroppedPictures(const QMimeData* data, std::vector<TDroppedPicture>& pi
     pictures.clear();
     error.clear();
     std::vector<TDroppedPicture> read;
-    switch (DropOfferOf(data)) {
+    const TDropOffer offer = DropOfferOf(data);
+    switch (offer) {
     case TDropOffer::None:
         error = QStringLiteral("The dropped data holds no picture.");
         return false;
@@ -117,7 +118,7 @@ bool ReadDroppedPictures(const QMimeData* data, std::vector<TDroppedPicture>& pi
     case TDropOffer::Block:
     case TDropOffer::Image: {
         TIncomingPicture incoming;
-        const bool ok = DropOfferOf(data) == TDropOffer::Block
+        const bool ok = offer == TDropOffer::Block
                             ? PictureFromBlock(data, incoming, error)
                             : PictureFromImageData(data, incoming, error,
                                                    QStringLiteral("The dropped picture cannot be read."));
