@@ -179,6 +179,23 @@ inline std::vector<uint8_t> SavedBytes(TMachineFont& font)
     return bytes;
 }
 
+// The pixels of a character in the font's own palette (empty without a picture).
+inline std::vector<uint32_t> CharPixels(const TMachineFont& font, int code)
+{
+    const std::unique_ptr<TLogoLetter> letter = font.CreateLetter(code, nullptr);
+    return letter && !letter->IsEmpty() ? std::vector<uint32_t>(letter->Pixels(), letter->Pixels() + letter->Info().PixelCount())
+                                        : std::vector<uint32_t>();
+}
+
+// The pixels of a normalised copy of the picture, for comparing with what a character holds.
+inline std::vector<uint32_t> Normalized(const TLogo& logo)
+{
+    TLogo copy;
+    copy.Assign(logo);
+    copy.Normalize();
+    return {copy.Pixels(), copy.Pixels() + copy.Info().PixelCount()};
+}
+
 // A picture whose pixels differ from pixel to pixel (associated alpha, all valid).
 inline std::unique_ptr<TLogo> MakePicture(int width, int height, uint32_t seed, uint8_t alpha = 255)
 {

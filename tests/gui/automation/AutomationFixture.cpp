@@ -28,9 +28,7 @@ void AutomationTest::SetUp()
 void AutomationTest::TearDown()
 {
     client.reset();
-    for (gui::TfmFontEditor* e : std::vector<gui::TfmFontEditor*>(gui::TFontEditors::Instance().List()))
-        e->CloseWithMode(0);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::CloseEveryEditor();
     server.reset();
 }
 

@@ -16,13 +16,6 @@ using namespace gs::test;
 
 namespace {
 
-void CloseEveryEditor()
-{
-    for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-        e->CloseWithMode(0);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 TEST(BrowserCommands, CopiesGetFreeNames)
 {
     TempDir dir;
@@ -137,10 +130,7 @@ TEST(BrowserCommands, OpeningReusesAnUntouchedEditorAndAsksAboveFive)
     // A font that cannot be read is reported; the rest still open.
     WriteFile(dir / "bad.fnt", std::vector<uint8_t>(3000, 'x'));
     QString message;
-    WhenModal([&](QWidget* w) {
-        message = static_cast<QMessageBox*>(w)->text();
-        static_cast<QMessageBox*>(w)->accept();
-    });
+    CaptureMessage(message);
     EXPECT_EQ(OpenFontFiles({Q(dir / "bad.fnt"), files[5]}, nullptr, {}), 1);
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(TFontEditors::Instance().Count(), 6);

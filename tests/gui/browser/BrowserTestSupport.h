@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <utime.h>
 
 namespace gs::test {
 
@@ -28,6 +29,13 @@ inline std::vector<uint8_t> FontWithChars(int chars, uint16_t w = 6, uint16_t h 
     for (int c = 0; c < chars; ++c)
         b.AddRGBA(c, w, h, uint32_t(c + 1));
     return b.Build();
+}
+
+// Gives the file the modification time when (whole seconds).
+inline void SetMTime(const std::filesystem::path& p, time_t when)
+{
+    utimbuf times{when, when};
+    ASSERT_EQ(::utime(p.c_str(), &times), 0);
 }
 
 inline std::filesystem::path WriteFont(const std::filesystem::path& dir, const std::string& name,

@@ -48,12 +48,6 @@ QStringList RowNames(TTNListView* list)
     return names;
 }
 
-void SetMTime(const std::filesystem::path& p, time_t when)
-{
-    utimbuf times{when, when};
-    ASSERT_EQ(::utime(p.c_str(), &times), 0);
-}
-
 int CacheEntries()
 {
     return int(QDir(Q(BrowserEnv().cache / "thumbnails" / "x-large")).entryList(QDir::Files).size());

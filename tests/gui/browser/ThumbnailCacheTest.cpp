@@ -30,12 +30,6 @@ int ModeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
-void SetMTime(const std::filesystem::path& p, time_t when)
-{
-    utimbuf times{when, when};
-    ASSERT_EQ(::utime(p.c_str(), &times), 0);
-}
-
 struct CacheFixture : ::testing::Test {
     TempDir dir;
     TThumbnailCache cache{Q(dir / "thumbnails")};

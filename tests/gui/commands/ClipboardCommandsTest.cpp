@@ -14,29 +14,14 @@
 
 using namespace gs;
 using namespace gs::gui;
+using gs::test::CharPixels;
+using gs::test::Normalized;
 
 namespace {
 
 using Clipboard = test::CommandTest;
 
 void SelectOnly(TfmFontEditor* e, int code) { e->Grid()->GoToChar(code); }
-
-// The character as the font stores it, for comparing with what was pasted.
-std::vector<uint32_t> CharPixels(const TMachineFont& font, int code)
-{
-    std::unique_ptr<TLogoLetter> letter = font.CreateLetter(code, nullptr);
-    if (!letter)
-        return {};
-    return {letter->Pixels(), letter->Pixels() + letter->Info().PixelCount()};
-}
-
-std::vector<uint32_t> Normalized(const TLogo& logo)
-{
-    TLogo copy;
-    copy.Assign(logo);
-    copy.Normalize();
-    return {copy.Pixels(), copy.Pixels() + copy.Info().PixelCount()};
-}
 
 QByteArray Block(const TLogo& picture, const std::string& description, const std::string& fileName)
 {

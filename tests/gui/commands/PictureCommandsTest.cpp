@@ -23,25 +23,12 @@
 
 using namespace gs;
 using namespace gs::gui;
+using gs::test::CharPixels;
+using gs::test::Normalized;
 
 namespace {
 
 using PictureCommands = test::CommandTest;
-
-std::vector<uint32_t> CharPixels(const TMachineFont& font, int code)
-{
-    std::unique_ptr<TLogoLetter> letter = font.CreateLetter(code, nullptr);
-    return letter ? std::vector<uint32_t>(letter->Pixels(), letter->Pixels() + letter->Info().PixelCount())
-                  : std::vector<uint32_t>();
-}
-
-std::vector<uint32_t> Normalized(const TLogo& logo)
-{
-    TLogo copy;
-    copy.Assign(logo);
-    copy.Normalize();
-    return {copy.Pixels(), copy.Pixels() + copy.Info().PixelCount()};
-}
 
 void AnswerFile(const std::string& path, std::function<void()> next = nullptr)
 {

@@ -31,14 +31,6 @@ inline std::unique_ptr<TMachineFont> FontWithPictures(const std::vector<std::pai
     return font;
 }
 
-// The pixels of a character in the font's own palette (empty without a picture).
-inline std::vector<uint32_t> CharPixels(const TMachineFont& font, int code)
-{
-    const std::unique_ptr<TLogoLetter> letter = font.CreateLetter(code, nullptr);
-    return letter && !letter->IsEmpty() ? std::vector<uint32_t>(letter->Pixels(), letter->Pixels() + letter->Info().PixelCount())
-                                        : std::vector<uint32_t>();
-}
-
 inline std::vector<uint32_t> PicturePixels(const TLogo& picture)
 {
     return std::vector<uint32_t>(picture.Pixels(), picture.Pixels() + picture.Info().PixelCount());

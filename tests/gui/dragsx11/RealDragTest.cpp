@@ -3,6 +3,7 @@
 // the logo clipboard viewer. Then screenshots of both viewers with a dozen pictures, written to
 // $GLYPHSMITH_SCREENSHOT_DIR when it is set.
 #include "../GuiFixtures.h"
+#include "../drags/DragFixtures.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
@@ -23,17 +24,6 @@ using namespace gs;
 using namespace gs::gui;
 
 namespace {
-
-std::unique_ptr<TMachineFont> FontWithPictures(const std::vector<std::pair<int, QSize>>& chars, uint32_t seed)
-{
-    auto font = std::make_unique<TMachineFont>();
-    font->NewFont(1000);
-    for (const auto& [code, size] : chars) {
-        const auto picture = test::MakePicture(size.width(), size.height(), seed + uint32_t(code), 255);
-        font->SetCharPicture(picture->Info(), picture->Pixels(), false, "", code);
-    }
-    return font;
-}
 
 // Runs one xdotool script (commands separated by newlines) while the event loop keeps running.
 void Xdotool(const QStringList& lines)
@@ -87,10 +77,10 @@ protected:
 
 TEST_F(RealDragTest, ACellDraggedOntoAnotherEditorWithShiftCtrlPressedOnTheWayTakesTheFileName)
 {
-    auto sourceFont = FontWithPictures({{65, {30, 20}}}, 7);
+    auto sourceFont = test::FontWithPictures({{65, {30, 20}}}, 7);
     sourceFont->FileNames[65] = "/pictures/a65.tga";
     TfmFontEditor* source = Open(std::move(sourceFont), QPoint(0, 0));
-    TfmFontEditor* target = Open(FontWithPictures({}, 1), QPoint(0, 400));
+    TfmFontEditor* target = Open(test::FontWithPictures({}, 1), QPoint(0, 400));
     source->raise();
     QApplication::processEvents();
 
@@ -109,7 +99,7 @@ TEST_F(RealDragTest, ACellDraggedOntoAnotherEditorWithShiftCtrlPressedOnTheWayTa
 
 TEST_F(RealDragTest, ACharacterDraggedOntoTheClipboardViewerIsAdded)
 {
-    TfmFontEditor* source = Open(FontWithPictures({{66, {24, 24}}}, 3), QPoint(0, 0));
+    TfmFontEditor* source = Open(test::FontWithPictures({{66, {24, 24}}}, 3), QPoint(0, 0));
     ShowLogoClipViewer();
     TfmLogoClipViewer& viewer = LogoClipViewer();
     viewer.move(0, 500);

@@ -27,9 +27,7 @@ protected:
     void SetUp() override { ProgramPalette().LoadDefault(); }
     void TearDown() override
     {
-        for (TfmFontEditor* e : std::vector<TfmFontEditor*>(TFontEditors::Instance().List()))
-            e->CloseWithMode(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseEveryEditor();
         ProgramPalette().LoadDefault();
     }
 

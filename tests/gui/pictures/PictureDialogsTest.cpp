@@ -22,14 +22,6 @@ using namespace gs::gui;
 
 namespace {
 
-std::vector<uint32_t> PixelsOf(const TLogo& logo)
-{
-    TLogo copy;
-    copy.Assign(logo);
-    copy.Normalize();
-    return {copy.Pixels(), copy.Pixels() + copy.Info().PixelCount()};
-}
-
 // A picture with unassociated alpha: colours stay exact through files with alpha planes.
 std::unique_ptr<TLogo> TgaPicture()
 {
@@ -87,14 +79,14 @@ TEST_F(PictureDialogs, OpenPairsColourAndAlphaFilesAndDescribesThePicture)
     EXPECT_TRUE(dialog.PairedByAlpha());
     EXPECT_EQ(dialog.ResultFileName().toStdString(), Path("pic.bmp"));
     EXPECT_EQ(dialog.Result().Name(), "pic");
-    EXPECT_EQ(PixelsOf(dialog.Result()), PixelsOf(*picture));
+    EXPECT_EQ(test::Normalized(dialog.Result()), test::Normalized(*picture));
     EXPECT_EQ(dialog.KindText(), "RGB + Alpha");
     EXPECT_EQ(dialog.SizeText(), "4 x 3");
 
     // The colour file chosen: the same picture.
     dialog.SelectionChanged(QString::fromStdString(Path("pic.bmp")));
     EXPECT_FALSE(dialog.PairedByAlpha());
-    EXPECT_EQ(PixelsOf(dialog.Result()), PixelsOf(*picture));
+    EXPECT_EQ(test::Normalized(dialog.Result()), test::Normalized(*picture));
 
     // Without its partner a BMP file is colour only; tracking off gives the same.
     dialog.SelectionChanged(QString::fromStdString(Path("alone.bmp")));
@@ -290,7 +282,7 @@ TEST_F(PictureDialogs, RepairPreviewsAreMadeOnceEach)
     TfmBogusFillDlg plain(nullptr, *clean);
     for (int fix : {0, 1, 2}) {
         plain.SelectFix(fix);
-        EXPECT_EQ(PixelsOf(*plain.Preview(fix)), PixelsOf(*clean));
+        EXPECT_EQ(test::Normalized(*plain.Preview(fix)), test::Normalized(*clean));
     }
 
     int chosen = -1;

@@ -21,6 +21,7 @@
 
 using namespace gs;
 using namespace gs::gui;
+using gs::test::CharPixels;
 
 namespace {
 
@@ -51,13 +52,6 @@ void Offer(const QString& format, const QByteArray& data)
         return d && d->hasFormat(format) && QApplication::clipboard()->ownsClipboard() == false;
     }, 15000));
     std::filesystem::remove(file);
-}
-
-std::vector<uint32_t> CharPixels(const TMachineFont& font, int code)
-{
-    std::unique_ptr<TLogoLetter> letter = font.CreateLetter(code, nullptr);
-    return letter ? std::vector<uint32_t>(letter->Pixels(), letter->Pixels() + letter->Info().PixelCount())
-                  : std::vector<uint32_t>();
 }
 
 class XClipboard : public ::testing::Test {
