@@ -550,7 +550,7 @@ void TfmOutlineFont::LoadSettings()
     s.Hinting = TOutlineHinting(number("Hinting", 0, ohFull, s.Hinting));
     SetStyle(s);
     number_->setValue(number("Number", 0, 9999, 1000));
-    background_->setCurrentIndex(number("Background", 0, 2, 0));
+    background_->setCurrentIndex(number("Background", 0, 2, pbBlack)); // the default white fill shows best on black
     mapFile_->setText(settings->value(kSection + QStringLiteral("MapFile")).toString());
     sample_->setText(settings->value(kSection + QStringLiteral("Sample"), kDefaultSample).toString());
     SetReplaceMode(number("Replace", 0, 1, 0) != 0);
