@@ -279,8 +279,13 @@ bool TfmOutlineFont::UseFaceFile(const QString& file, int faceIndex, int namedIn
             for (int instance = 0; instance <= member.NamedInstanceCount() && instance < 256; ++instance) {
                 const TOutlineFace face =
                     instance ? TOutlineFace::FromFile(file.toStdString(), index, instance) : TOutlineFace::FromFile(file.toStdString(), index);
-                family.Faces.push_back({QString::fromStdString(face.Family()), QString::fromStdString(face.Style()),
-                                        file, index, instance});
+                const QString style = QString::fromStdString(face.Style());
+                // FreeType can list the default instance once more among the named ones.
+                const bool listed = std::any_of(family.Faces.begin(), family.Faces.end(), [&](const TInstalledFace& f) {
+                    return f.FaceIndex == index && f.Style == style;
+                });
+                if (!listed)
+                    family.Faces.push_back({QString::fromStdString(face.Family()), style, file, index, instance});
             }
         }
     } catch (const std::exception& e) {

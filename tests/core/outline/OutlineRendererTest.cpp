@@ -269,6 +269,33 @@ TEST(OutlineFont, CollectionFaceIndexPicksTheMember)
     }
 }
 
+TEST(OutlineFont, VariableFontDefaultAndNamedInstances)
+{
+    TempDir dir;
+    if (!MakeVariableFont(dir / "varied.ttf"))
+        GTEST_SKIP() << "fontTools could not make a variable font";
+    TOutlineStyle style;
+    style.PixelSize = 100;
+    style.Hinting = ohNone;
+    // The bar's width in pixels at each instance: 200 units at the default, 500 at "Black".
+    const struct {
+        int instance;
+        const char* style;
+        int inkWidth;
+    } cases[] = {{0, "Regular", 20}, {1, "Thin", 20}, {2, "Black", 50}};
+    for (const auto& c : cases) {
+        TOutlineFace face = TOutlineFace::FromFile(dir / "varied.ttf", 0, c.instance);
+        // FreeType may list the default instance after the named ones as one more.
+        EXPECT_GE(face.NamedInstanceCount(), 2);
+        EXPECT_EQ(face.Style(), c.style);
+        const Picture p = Render(face, style, 'A');
+        EXPECT_EQ(p.info.Width, 60) << c.style;
+        EXPECT_EQ(InkBox(p).Width(), c.inkWidth) << c.style;
+    }
+    const int instances = TOutlineFace::FromFile(dir / "varied.ttf").NamedInstanceCount();
+    EXPECT_THROW(TOutlineFace::FromFile(dir / "varied.ttf", 0, instances + 1), Exception);
+}
+
 TEST(OutlineFont, BadFilesAndSizesAreRefusedWithAReason)
 {
     TempDir dir;
