@@ -280,8 +280,9 @@ bool TfmOutlineFont::UseFaceFile(const QString& file, int faceIndex, int namedIn
                 const TOutlineFace face =
                     instance ? TOutlineFace::FromFile(file.toStdString(), index, instance) : TOutlineFace::FromFile(file.toStdString(), index);
                 const QString style = QString::fromStdString(face.Style());
-                // FreeType can list the default instance once more among the named ones.
-                const bool listed = std::any_of(family.Faces.begin(), family.Faces.end(), [&](const TInstalledFace& f) {
+                // FreeType can list the default instance once more among the named ones (with
+                // its name, or none).
+                const bool listed = (instance > 0 && style.isEmpty()) || std::any_of(family.Faces.begin(), family.Faces.end(), [&](const TInstalledFace& f) {
                     return f.FaceIndex == index && f.Style == style;
                 });
                 if (!listed)

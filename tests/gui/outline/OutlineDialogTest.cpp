@@ -207,3 +207,26 @@ TEST_F(OutlineGui, TextPreviewSetsTheFontsPicturesAndFollowsEdits)
     TfmTextPreview second(*e);
     EXPECT_EQ(second.Text(), "AWA"); // remembered
 }
+
+TEST_F(OutlineGui, BrowsedFileListsItsFacesAndInstancesAsStyles)
+{
+    TempDir dir;
+    if (!MakeVariableFont(dir / "varied.ttf") || !MakeDejaVuCollection(dir / "pair.ttc"))
+        GTEST_SKIP() << "fontTools could not make the fonts";
+    TfmFontEditor* e = NewEditor();
+    TfmOutlineFont dialog(e);
+    auto styles = [&] {
+        QStringList names;
+        auto* combo = dialog.findChild<QComboBox*>("cbStyle");
+        for (int i = 0; i < combo->count(); ++i)
+            names << combo->itemText(i);
+        return names;
+    };
+    ASSERT_TRUE(dialog.UseFaceFile(QString::fromStdString((dir / "varied.ttf").string()), 0, 2));
+    EXPECT_EQ(styles(), (QStringList{"Regular", "Thin", "Black"}));
+    EXPECT_EQ(dialog.NamedInstance(), 2);
+    ASSERT_TRUE(dialog.UseFaceFile(QString::fromStdString((dir / "pair.ttc").string()), 1));
+    EXPECT_EQ(styles(), (QStringList{"Book", "Bold"}));
+    EXPECT_EQ(dialog.FaceIndex(), 1);
+    EXPECT_EQ(dialog.findChild<QComboBox*>("cbFamily")->currentText(), "DejaVu Sans (pair.ttc)");
+}
