@@ -90,7 +90,8 @@ TfmTextPreview::TfmTextPreview(TfmFontEditor& editor) : QWidget(&editor, Qt::Win
     resize(640, 200);
 }
 
-TfmTextPreview::~TfmTextPreview() = default;
+// Also when the window goes with its editor without being closed first.
+TfmTextPreview::~TfmTextPreview() { SaveSettings(); }
 
 void TfmTextPreview::SetText(const QString& text) { text_->setText(text); }
 QString TfmTextPreview::Text() const { return text_->text(); }
