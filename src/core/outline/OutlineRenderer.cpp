@@ -62,6 +62,21 @@ TMask Shifted(const TMask& src, int width, int height, int dx, int dy)
     return out;
 }
 
+// One pass of a separable blur: every line of `lines` samples, `length` long, its samples `step`
+// apart and its lines `lineStep` apart.
+void BlurPass(const std::vector<double>& src, std::vector<double>& dst, const std::vector<double>& kernel,
+              int lines, int length, size_t lineStep, size_t step)
+{
+    const int radius = int(kernel.size() / 2);
+    for (int line = 0; line < lines; ++line)
+        for (int at = 0; at < length; ++at) {
+            double v = 0;
+            for (int i = std::max(-radius, -at); i <= radius && at + i < length; ++i)
+                v += kernel[size_t(i + radius)] * src[line * lineStep + size_t(at + i) * step];
+            dst[line * lineStep + size_t(at) * step] = v;
+        }
+}
+
 // A separable Gaussian blur reaching radius pixels each way.
 void Blur(TMask& mask, int width, int height, int radius)
 {
@@ -74,27 +89,11 @@ void Blur(TMask& mask, int width, int height, int radius)
         sum += kernel[size_t(i + radius)] = std::exp(-(i * i) / (2 * sigma * sigma));
     for (double& k : kernel)
         k /= sum;
-    std::vector<double> tmp(mask.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double v = 0;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sx = x + i;
-                if (sx >= 0 && sx < width)
-                    v += kernel[size_t(i + radius)] * mask[size_t(y) * width + sx];
-            }
-            tmp[size_t(y) * width + x] = v;
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double v = 0;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sy = y + i;
-                if (sy >= 0 && sy < height)
-                    v += kernel[size_t(i + radius)] * tmp[size_t(sy) * width + x];
-            }
-            mask[size_t(y) * width + x] = uint8_t(std::clamp(std::lround(v), 0L, 255L));
-        }
+    std::vector<double> a(mask.begin(), mask.end()), b(mask.size());
+    BlurPass(a, b, kernel, height, width, size_t(width), 1); // rows
+    BlurPass(b, a, kernel, width, height, 1, size_t(width)); // columns
+    for (size_t i = 0; i < mask.size(); ++i)
+        mask[i] = uint8_t(std::clamp(std::lround(a[i]), 0L, 255L));
 }
 
 bool HasBorder(const TOutlineStyle& s) { return (s.Edge == oeBorder || s.Edge == oeCombined) && s.EdgeSize > 0; }
