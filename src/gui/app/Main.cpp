@@ -13,6 +13,7 @@
 #include "fonts/MachineFont.h"
 #include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
+#include "outline/TextPreview.h"
 #include "palette/ColorDrag.h"
 #include "palette/EditPalette.h"
 #include "pictures/DragFolder.h"
@@ -200,6 +201,8 @@ int RunGlyphsmith(int argc, char** argv)
     // Tahoma, or the font installed in its place.
     QApplication::setFont(UiFont(QStringLiteral("Tahoma"), QApplication::font().pointSize()));
 
+    // Feature commands join the editors' menus before the first editor is made.
+    RegisterOutlineCommands();
     TfmMain main(options.automation ? QString() : options.fontArgument);
     // Before the first tick, which must know whether the bus started the run.
     std::unique_ptr<automation::TAutomationServer> server = StartAutomation(options.automation);

@@ -8,6 +8,7 @@
 #include "browser/ShowBrowser.h"
 #include "editor/CharacterCommands.h"
 #include "editor/ColorNoBox.h"
+#include "editor/EditorFeatures.h"
 #include "editor/EditorIcons.h"
 #include "editor/FontUndoStack.h"
 #include "editor/SelectionCommands.h"
@@ -139,6 +140,8 @@ void TfmFontEditor::BuildActions()
         about.exec();
     });
     MakeAction("cm_Help", "Help", "Help", {}, [] { ShowHelp(); })->setShortcut(QKeySequence::HelpContents);
+    for (const TFeatureCommand& command : FeatureCommands())
+        MakeAction(command.Name, command.Caption, command.Hint, {}, [this, run = command.Run] { run(*this); });
     Action("cm_ShowBrowser")->setVisible(GLYPHSMITH_BROWSER != 0);
     if (!GLYPHSMITH_BROWSER)
         Action("cm_ShowBrowser")->setShortcut({});
@@ -154,6 +157,9 @@ void TfmFontEditor::BuildMenus()
     file->addAction(Action("cm_OpenFont"));
     file->addAction(Action("cm_OpenLyric"));
     file->addAction(Action("cm_OpenInfinit"));
+    for (const TFeatureCommand& command : FeatureCommands())
+        if (command.Menu == emFile)
+            file->addAction(Action(command.Name));
     file->addSeparator();
     file->addAction(Action("cm_SaveFont"));
     QMenu* saveAs = file->addMenu(QStringLiteral("Save &As"));
@@ -198,6 +204,9 @@ void TfmFontEditor::BuildMenus()
     windowMenu_->addAction(Action("cm_About"));
     windowMenu_->addAction(Action("cm_ShowClipboard"));
     windowMenu_->addAction(Action("cm_ShowBrowser"));
+    for (const TFeatureCommand& command : FeatureCommands())
+        if (command.Menu == emWindow)
+            windowMenu_->addAction(Action(command.Name));
     windowMenuFixedEnd_ = windowMenu_->addSeparator();
 
     for (QMenu* menu : {file, edit, tools, windowMenu_, saveAs, init})

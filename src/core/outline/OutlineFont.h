@@ -1,0 +1,42 @@
+#pragma once
+// A machine font made from an outline face: every chosen code's character rendered with one
+// style and stored as the code's picture, the font named after the face and size.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "outline/CodeMap.h"
+#include "outline/OutlineRenderer.h"
+
+namespace gs {
+
+class TMachineFont;
+class TOutlineFace;
+
+struct TOutlineFontResult {
+    std::string Family, Style; // UTF-8, as the face names them
+    int Size = 0;
+    int LineHeight = 0;        // height of every picture
+    int Chars = 0;             // pictures made
+    std::vector<int> Missing;  // mapped codes whose character the face lacks, ascending
+};
+
+// "Family Style Size" ("Source Sans Pro Bold 48").
+std::string OutlineFontName(const TOutlineFace& face, int pixelSize);
+
+// Renders the mapped codes (all mapped codes when codes is empty; unmapped codes among them are
+// skipped) and hands each picture to store with its code. Nothing is stored when rendering fails
+// on any code: every picture is made before the first is handed on.
+TOutlineFontResult RenderOutlineCodes(TOutlineFace& face, const TOutlineStyle& style, const TCodeMap& map,
+                                      const std::vector<int>& codes,
+                                      const std::function<void(int code, const TLogoInfo&, const uint32_t*)>& store);
+
+// A new font (number 0-9999) holding the rendered codes, named after the face and size, its edge
+// type that of the style.
+TOutlineFontResult BuildOutlineFont(TOutlineFace& face, const TOutlineStyle& style, const TCodeMap& map,
+                                    const std::vector<int>& codes, int fontNumber, TMachineFont& font);
+
+// Code ranges "A-B,C,..." (0-191) as the ascending list of codes; raises on bad text.
+std::vector<int> ParseCodeRanges(const std::string& text);
+
+} // namespace gs

@@ -1,0 +1,28 @@
+#pragma once
+// Commands that features built on top of the editor add to every editor's menus. The program
+// registers them once at start, before the first editor is made; each editor then builds them
+// into its File or Window menu. The editor knows nothing of the features but this list.
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace gs::gui {
+
+class TfmFontEditor;
+
+enum TEditorMenu : int { emFile = 0, emWindow = 1 };
+
+struct TFeatureCommand {
+    QString Name;    // the action's object name ("cm_NewFromOutline")
+    QString Caption; // menu text
+    QString Hint;    // tool tip
+    TEditorMenu Menu = emFile;
+    std::function<void(TfmFontEditor& editor)> Run;
+};
+
+// Adds the command, or replaces the one of the same name.
+void RegisterFeatureCommand(TFeatureCommand command);
+const std::vector<TFeatureCommand>& FeatureCommands();
+
+} // namespace gs::gui
