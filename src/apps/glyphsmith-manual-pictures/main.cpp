@@ -350,7 +350,8 @@ std::vector<TStep> Steps()
                          return static_cast<QWidget*>(nullptr);
                      },
                      [](QWidget* w) { w->close(); }});
-    steps.push_back(ActionStep(QStringLiteral("about"), QStringLiteral("cm_About")));
+    steps.push_back(ActionStep(QStringLiteral("outline-font-dialog"), QStringLiteral("cm_NewFromOutline")));
+    steps.push_back(ActionStep(QStringLiteral("text-preview"), QStringLiteral("cm_TextPreview")));
     return steps;
 }
 
