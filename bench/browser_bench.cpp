@@ -112,9 +112,13 @@ QApplication& App()
     return *app;
 }
 
-// Reading and decoding alone: what every thumbnail needs before it is drawn.
-double DecodeSeconds()
+// Reads each font and decodes every character; with fit, each character is also fitted into a
+// thumbnail cell (the plain loop of the background-loader bench, in the browser's cell size),
+// without it the loop is decoding alone, what every thumbnail needs before it is drawn.
+double LoopSeconds(bool fit)
 {
+    if (fit)
+        ForgetResampleTables(); // each loop starts without weight tables, as a new run does
     const TSubPalette palette = *TMaxPalette().SubPalette(1);
     const auto start = Clock::now();
     for (const std::string& file : TheFolder().files) {
@@ -124,24 +128,7 @@ double DecodeSeconds()
         for (int code = 0; code < kMachineFontChars; ++code) {
             auto letter = font.CreateLetter(code, &palette);
             benchmark::DoNotOptimize(letter.get());
-        }
-    }
-    return Since(start);
-}
-
-// The plain loop of the background-loader bench, in the browser's cell size.
-double PlainSeconds()
-{
-    ForgetResampleTables(); // each loop starts without weight tables, as a new run does
-    const TSubPalette palette = *TMaxPalette().SubPalette(1);
-    const auto start = Clock::now();
-    for (const std::string& file : TheFolder().files) {
-        TMachineFont font;
-        TFileStream in(file, FileMode::OpenRead);
-        font.LoadFromStream(in);
-        for (int code = 0; code < kMachineFontChars; ++code) {
-            auto letter = font.CreateLetter(code, &palette);
-            if (!letter)
+            if (!letter || !fit)
                 continue;
             TLogoInfo info;
             PixelBuffer pixels;
@@ -215,8 +202,8 @@ void BM_BrowserFill(benchmark::State& state)
         return f;
     };
     for (auto _ : state) {
-        decode.push_back(DecodeSeconds());
-        plain.push_back(PlainSeconds());
+        decode.push_back(LoopSeconds(false));
+        plain.push_back(LoopSeconds(true));
         std::filesystem::remove_all(TheFolder().root / "cache");
         ForgetResampleTables();
         const Filling c = listing();
