@@ -1,4 +1,6 @@
 // The font browser on a folder of 500 generated fonts, in one run:
+//  - decode: read each font and decode every character, no thumbnails (target: cold / decode
+//    <= 1.5: a thumbnail costs little more than decoding);
 //  - plain: the background-loader bench's plain loop (read each font with LoadFromStream, decode
 //    every character and fit it into a thumbnail cell), on the same fonts;
 //  - cold: the browser lists the folder until every thumbnail is final, with an empty desktop
@@ -110,9 +112,13 @@ QApplication& App()
     return *app;
 }
 
-// The plain loop of the background-loader bench, in the browser's cell size.
-double PlainSeconds()
+// Reads each font and decodes every character; with fit, each character is also fitted into a
+// thumbnail cell (the plain loop of the background-loader bench, in the browser's cell size),
+// without it the loop is decoding alone, what every thumbnail needs before it is drawn.
+double LoopSeconds(bool fit)
 {
+    if (fit)
+        ForgetResampleTables(); // each loop starts without weight tables, as a new run does
     const TSubPalette palette = *TMaxPalette().SubPalette(1);
     const auto start = Clock::now();
     for (const std::string& file : TheFolder().files) {
@@ -121,7 +127,8 @@ double PlainSeconds()
         font.LoadFromStream(in);
         for (int code = 0; code < kMachineFontChars; ++code) {
             auto letter = font.CreateLetter(code, &palette);
-            if (!letter)
+            benchmark::DoNotOptimize(letter.get());
+            if (!letter || !fit)
                 continue;
             TLogoInfo info;
             PixelBuffer pixels;
@@ -182,7 +189,7 @@ void BM_BrowserFill(benchmark::State& state)
 {
     App();
     TheFolder();
-    std::vector<double> plain, cold, coldWrites, warm, stall, p99, step;
+    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step;
     // One listing in a new browser window; returns its filling.
     const auto listing = [&] {
         TfmFontBrowser browser;
@@ -195,14 +202,18 @@ void BM_BrowserFill(benchmark::State& state)
         return f;
     };
     for (auto _ : state) {
-        plain.push_back(PlainSeconds());
+        decode.push_back(LoopSeconds(false));
+        plain.push_back(LoopSeconds(true));
         std::filesystem::remove_all(TheFolder().root / "cache");
+        ForgetResampleTables();
         const Filling c = listing();
         cold.push_back(c.seconds);
         coldWrites.push_back(c.withWrites);
         warm.push_back(listing().seconds);
     }
+    state.counters["decode_s"] = Median(decode);
     state.counters["plain_s"] = Median(plain);
+    state.counters["ratio_cold_vs_decode"] = Median(cold) / Median(decode);
     state.counters["cold_s"] = Median(cold);
     state.counters["cold_with_cache_writes_s"] = Median(coldWrites);
     state.counters["warm_s"] = Median(warm);

@@ -59,7 +59,10 @@ static std::string slurp(int fd)
     return text;
 }
 
-CliResult RunCli(const std::vector<std::string>& args)
+CliResult RunCli(const std::vector<std::string>& args) { return RunProgram(GLYPHSMITH_CLI_PATH, args); }
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& unsetEnvironment)
 {
     TempDir scratch;
     const auto outPath = scratch / "stdout";
@@ -72,8 +75,10 @@ CliResult RunCli(const std::vector<std::string>& args)
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        for (const auto& name : unsetEnvironment)
+            ::unsetenv(name.c_str());
         std::vector<char*> argv;
-        std::string exe = GLYPHSMITH_CLI_PATH;
+        std::string exe = program;
         argv.push_back(exe.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy)

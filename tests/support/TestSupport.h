@@ -34,5 +34,8 @@ struct CliResult {
 
 // Runs glyphsmith-cli with the arguments (no shell in between).
 CliResult RunCli(const std::vector<std::string>& args);
+// Runs any program the same way, with the named environment variables removed.
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& unsetEnvironment = {});
 
 } // namespace gs::test

@@ -99,11 +99,16 @@ std::map<std::string, Command>& CommandTable()
     return table;
 }
 
-CommandRegistrar::CommandRegistrar(Command command)
+CommandRegistrar::CommandRegistrar(Command command, QtPart part)
 {
     std::string name = command.name;
-    CommandTable().emplace(std::move(name), std::move(command));
+    if (part == QtPart::Replaces)
+        CommandTable().insert_or_assign(std::move(name), std::move(command));
+    else
+        CommandTable().emplace(std::move(name), std::move(command));
 }
+
+std::string UsageLine(const Command& command) { return "usage: glyphsmith-cli " + command.usage; }
 
 // ---- JSON ----
 

@@ -2,11 +2,21 @@
 // The command table of glyphsmith-cli. Each command file registers its commands with a static
 // CommandRegistrar; main() looks the command up, catches failures and sets the exit status:
 // 0 success, 1 failure (the message alone as the last line on standard error), 2 wrong usage.
+//
+// The tool is two programs so that a command needing no Qt starts like a C tool:
+// - glyphsmith-cli, the front, holds the core-only commands: every top-level *Commands.cpp file
+//   of this folder. It links the core and nothing of Qt.
+// - glyphsmith-cli-qt (beside it in the build tree, in libexec/glyphsmith when installed) holds
+//   every command: the core-only ones plus the Qt part (SheetCommands.cpp, lyric/, thumbnail/).
+// The front runs a command it does not know (and the full --help list) by replacing itself with
+// glyphsmith-cli-qt on the same arguments, so usage texts, messages, exit codes and JSON are
+// the same whichever program runs a command.
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gs::cli {
@@ -47,18 +57,44 @@ long long ParseInt(const std::string& text, long long min, long long max);
 using CommandFn = std::function<int(const Args&)>;
 
 struct Command {
+    Command(std::string name, std::string usage, std::set<std::string> valueOptions, std::set<std::string> flagOptions,
+            CommandFn run, std::function<bool(const Args&)> needsQt = {})
+        : name(std::move(name)), usage(std::move(usage)), valueOptions(std::move(valueOptions)),
+          flagOptions(std::move(flagOptions)), run(std::move(run)), needsQt(std::move(needsQt))
+    {
+    }
+
     std::string name;
     std::string usage; // one line: "info FONT"
     std::set<std::string> valueOptions;
     std::set<std::string> flagOptions;
-    std::function<int(const Args&)> run;
+    CommandFn run;
+    // For a core-only command some of whose options need Qt (say `export-web --lyric CONNECTION
+    // RECNO`, which reads a Lyric database through Qt SQL): true when these arguments need the
+    // Qt part. The front then hands the whole run to glyphsmith-cli-qt, where a file of the Qt
+    // part registers the full command under the same name with QtPart::Replaces (see below):
+    //     // WebExportCommands.cpp (core only)
+    //     CommandRegistrar webExport{Command{"export-web", kWebExportUsage, {..., "--lyric"}, {},
+    //         RunWebExport, [](const Args& a) { return a.has("--lyric"); }}};
+    //     // lyric/WebExportLyric.cpp (Qt part): the same usage, options and JSON, plus --lyric
+    //     CommandRegistrar webExportLyric{Command{"export-web", kWebExportUsage, ...}, QtPart::Replaces};
+    // Empty: the front always runs the command itself.
+    std::function<bool(const Args&)> needsQt;
 };
 
 std::map<std::string, Command>& CommandTable();
 
+// How a registration meets one of the same name: a core-only file's registration never replaces
+// one; a Qt-part file's registration with Replaces takes the place of the core one in
+// glyphsmith-cli-qt (whatever order static initialisation runs them in).
+enum class QtPart { Adds, Replaces };
+
 struct CommandRegistrar {
-    explicit CommandRegistrar(Command command);
+    explicit CommandRegistrar(Command command, QtPart part = QtPart::Adds);
 };
+
+// "usage: glyphsmith-cli " followed by the command's usage line.
+std::string UsageLine(const Command& command);
 
 // Writes one JSON value to standard output, followed by a newline.
 class Json {

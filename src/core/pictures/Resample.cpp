@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "base/Exceptions.h"
 #include "base/Parallel.h"
@@ -118,6 +121,47 @@ PassTable MakePassTable(LogoResampleFilter filter, int srcCount, int dstCount)
         t.entries[size_t(i)] = {first, MakeDivisor(sum)};
     }
     return t;
+}
+
+// The tables depend on the filter and the two sizes alone, and making one costs long-double filter
+// values (sines for Lanczos) per tap: more than resampling a small picture. A browser fills
+// thousands of thumbnails from characters of a few sizes, so tables are made once and shared by
+// every thread; the memo is emptied when it grows past a bound.
+using SharedPassTable = std::shared_ptr<const PassTable>;
+
+struct PassTableMemo {
+    std::mutex mutex;
+    std::map<std::tuple<int, int, int>, SharedPassTable> tables;
+    size_t bytes = 0;
+};
+
+PassTableMemo& Memo()
+{
+    static PassTableMemo memo;
+    return memo;
+}
+
+SharedPassTable CachedPassTable(LogoResampleFilter filter, int srcCount, int dstCount)
+{
+    constexpr size_t kMaxMemoBytes = size_t(16) << 20;
+    auto& [mutex, memo, memoBytes] = Memo();
+    const auto key = std::make_tuple(int(filter), srcCount, dstCount);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto it = memo.find(key); it != memo.end())
+            return it->second;
+    }
+    auto table = std::make_shared<const PassTable>(MakePassTable(filter, srcCount, dstCount));
+    const size_t bytes = sizeof(PassTable) + table->entries.size() * sizeof(PassEntry) +
+                         table->weights.size() * sizeof(int16_t);
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (memoBytes + bytes > kMaxMemoBytes) {
+        memo.clear();
+        memoBytes = 0;
+    }
+    if (bytes <= kMaxMemoBytes && memo.emplace(key, table).second)
+        memoBytes += bytes;
+    return table;
 }
 
 // One destination pixel from n source pixels step pixels apart (plain code: the edges of rows
@@ -428,6 +472,14 @@ std::vector<std::vector<TContributor>> ContributorLists(LogoResampleFilter filte
     return lists;
 }
 
+void ForgetResampleTables()
+{
+    PassTableMemo& memo = Memo();
+    const std::lock_guard<std::mutex> lock(memo.mutex);
+    memo.tables.clear();
+    memo.bytes = 0;
+}
+
 void SetResampleThreads(int threads, int64_t minBandWork)
 {
     gThreads.store(std::max(threads, 0), std::memory_order_relaxed);
@@ -439,8 +491,8 @@ int ResampleThreadCount(int srcWidth, int srcHeight, int dstWidth, int dstHeight
 {
     if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
         return 1;
-    return ThreadCount(srcHeight, dstWidth, dstHeight, MakePassTable(CheckedFilter(filterH), srcWidth, dstWidth),
-                     MakePassTable(CheckedFilter(filterV), srcHeight, dstHeight));
+    return ThreadCount(srcHeight, dstWidth, dstHeight, *CachedPassTable(CheckedFilter(filterH), srcWidth, dstWidth),
+                       *CachedPassTable(CheckedFilter(filterV), srcHeight, dstHeight));
 }
 
 void NearestColumns(int32_t* deltas, int srcCount, int dstCount)
@@ -502,8 +554,8 @@ void ResizeLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInf
 }
 
 struct TResampler::Tables {
-    PassTable columns;
-    PassTable rows;
+    SharedPassTable columns;
+    SharedPassTable rows;
 };
 
 TResampler::TResampler(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,
@@ -541,7 +593,7 @@ TResampler::TResampler(const TLogoInfo& info, ResampleRowSource rows, int newWid
     }
     source_ = std::move(rows);
     tables_ = std::make_unique<Tables>(
-        Tables{MakePassTable(filterH, srcWidth_, newWidth), MakePassTable(filterV, srcHeight_, newHeight)});
+        Tables{CachedPassTable(filterH, srcWidth_, newWidth), CachedPassTable(filterV, srcHeight_, newHeight)});
     outInfo_ = info;
     outInfo_.Width = uint16_t(newWidth);
     outInfo_.Height = uint16_t(newHeight);
@@ -554,7 +606,7 @@ void TResampler::Rows(int y0, int y1, uint32_t* out) const
 {
     if (!tables_ || !out || y0 < 0 || y1 > int(outInfo_.Height))
         return;
-    ResamplePasses(source_, srcWidth_, srcHeight_, out, outInfo_.Width, y0, y1, tables_->columns, tables_->rows);
+    ResamplePasses(source_, srcWidth_, srcHeight_, out, outInfo_.Width, y0, y1, *tables_->columns, *tables_->rows);
 }
 
 bool ResampleLogo(const TLogoInfo& info, const uint32_t* pixels, int newWidth, int newHeight,

@@ -35,6 +35,10 @@ struct TContributor {
 // index, non-zero weights only, in ascending source order.
 std::vector<std::vector<TContributor>> ContributorLists(LogoResampleFilter filter, int srcCount, int dstCount);
 
+// The weight tables of filtered resampling are made once per filter and pair of sizes and kept
+// for the run; this forgets them (benchmarks start cold with it).
+void ForgetResampleTables();
+
 // Nearest neighbour when both filters are rfBox, otherwise ResampleLogo. OutInfo is the source
 // descriptor with the new size (colour key and GlobalAlpha stay pending).
 void ResizeLogo(const TLogoInfo& info, const uint32_t* pixels, TLogoInfo& outInfo, LogoResampleFilter filterH,

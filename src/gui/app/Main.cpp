@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -188,14 +189,26 @@ int RunGlyphsmith(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const TStartOptions options = ParseStartOptions(arguments);
-    // Registration needs no window (and no display): it ends the run at once.
+    // Help, version and registration need no window (and no display): they end the run at once.
+    if (options.help) {
+        std::fputs(StartHelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("glyphsmith %s\n", GLYPHSMITH_VERSION);
+        return 0;
+    }
     if (options.regServer || options.unregServer)
         return RunServerRegistration(options.unregServer);
+    if (const QString problem = DisplayProblem(options); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
-    QApplication::setApplicationVersion(QStringLiteral("1.6"));
+    QApplication::setApplicationVersion(QStringLiteral(GLYPHSMITH_VERSION));
     // The run ends when the last editor is gone (or automation lets go), not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     // Tahoma, or the font installed in its place.

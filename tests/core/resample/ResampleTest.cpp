@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -240,6 +243,43 @@ TEST(Resample, LargeJobsSplitOverThreadsWithTheSameResult)
     EXPECT_EQ(ResampleThreadCount(200, 150, 44, 33, rfLanczos, rfLanczos), 1) << "a thumbnail";
     EXPECT_EQ(ResampleThreadCount(sw, sh, 3000, 1, rfTriangle, rfTriangle), 1) << "one output row";
     SetResampleThreads(0);
+}
+
+// Weight tables are made once per filter and sizes and shared: threads asking for the same and
+// for different tables at once all get exactly the plain arithmetic's pixels.
+TEST(Resample, SharedWeightTablesFromThreadsAtOnce)
+{
+    struct Job {
+        Picture p;
+        int dw, dh;
+        LogoResampleFilter f;
+        std::vector<uint32_t> expected;
+    };
+    std::vector<Job> jobs;
+    uint32_t seed = 500;
+    for (int f = rfBox; f <= rfMitchell; ++f)
+        for (const auto& [sw, sh, dw, dh] : {std::array{31, 23, 14, 18}, std::array{29, 23, 14, 11}, std::array{9, 8, 14, 12}}) {
+            Job job{Random(sw, sh, seed++), dw, dh, LogoResampleFilter(f), {}};
+            job.expected = Reference(job.p, dw, dh, job.f);
+            jobs.push_back(std::move(job));
+        }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round)
+                for (size_t k = 0; k < jobs.size(); ++k) {
+                    const Job& job = jobs[(k + size_t(t) * 5) % jobs.size()];
+                    TLogoInfo info;
+                    PixelBuffer out;
+                    if (!ResampleLogo(job.p.info, job.p.pixels.get(), job.dw, job.dh, job.f, job.f, info, out) ||
+                        std::memcmp(out.get(), job.expected.data(), job.expected.size() * 4) != 0)
+                        ++mismatches;
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Resample, EdgesOfOneColumnSourcesAndEmptyLists)

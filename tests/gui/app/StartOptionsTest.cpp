@@ -26,6 +26,10 @@ TEST(StartOptions, AutomationSwitchesInEverySpellingAndTheFirstFont)
         {{"-UNREGSERVER"}, "", false, false, true},
         {{"--automationx"}, "--automationx", false, false, false}, // no switch: taken as the file
         {{"automation"}, "automation", false, false, false},
+        // Qt's own options and their values are QApplication's, never the font.
+        {{"-style", "fusion", "f.fnt"}, "f.fnt", false, false, false},
+        {{"--platform=offscreen", "-reverse", "f.fnt"}, "f.fnt", false, false, false},
+        {{"-qwindowgeometry", "640x480", "-Automation"}, "", true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -38,6 +42,20 @@ TEST(StartOptions, AutomationSwitchesInEverySpellingAndTheFirstFont)
     }
     EXPECT_TRUE(ParseStartOptions({"--quit-after-first-paint", "f.fnt"}).quitAfterFirstPaint);
     EXPECT_EQ(ParseStartOptions({"--quit-after-first-paint", "f.fnt"}).fontArgument, "f.fnt");
+}
+
+TEST(StartOptions, HelpVersionAndTheDisplayOptions)
+{
+    EXPECT_TRUE(ParseStartOptions({"--help"}).help);
+    EXPECT_TRUE(ParseStartOptions({"f.fnt", "-h"}).help);
+    EXPECT_TRUE(ParseStartOptions({"--version"}).version);
+    EXPECT_FALSE(ParseStartOptions({"f.fnt"}).help || ParseStartOptions({"f.fnt"}).version);
+    const TStartOptions o = ParseStartOptions({"-platform", "offscreen", "--display=:3", "f.fnt"});
+    EXPECT_EQ(o.platform, "offscreen");
+    EXPECT_EQ(o.display, ":3");
+    EXPECT_EQ(o.fontArgument, "f.fnt");
+    // A platform that needs no display starts anywhere.
+    EXPECT_EQ(DisplayProblem(o), "");
 }
 
 } // namespace
