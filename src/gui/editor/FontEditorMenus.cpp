@@ -138,7 +138,7 @@ void TfmFontEditor::BuildActions()
         TfmAbout about(this);
         about.exec();
     });
-    MakeAction("cm_Help", "Help", "Help", {}, [] { ShowHelp(); })->setShortcut(QKeySequence::HelpContents);
+    MakeAction("cm_Help", "Help", "Help", {}, [this] { ShowHelp(this); })->setShortcut(QKeySequence::HelpContents);
     Action("cm_ShowBrowser")->setVisible(GLYPHSMITH_BROWSER != 0);
     if (!GLYPHSMITH_BROWSER)
         Action("cm_ShowBrowser")->setShortcut({});
