@@ -43,6 +43,16 @@ inline void StopWindowManager(std::unique_ptr<QProcess>& wm)
     wm.reset();
 }
 
+// Runs a whole test program under openbox: ::testing::AddGlobalTestEnvironment(new TWindowManagerEnvironment).
+class TWindowManagerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { wm_ = StartWindowManager(); }
+    void TearDown() override { StopWindowManager(wm_); }
+
+private:
+    std::unique_ptr<QProcess> wm_;
+};
+
 // Runs one xdotool script (commands separated by newlines) while the event loop keeps running.
 inline void Xdotool(const QStringList& lines)
 {

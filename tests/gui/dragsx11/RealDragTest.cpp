@@ -113,16 +113,6 @@ void ExpectDelivered(const TDropTarget& target, const TLogo& picture, bool withB
     EXPECT_EQ(test::PicturePixels(*fromFile), test::PicturePixels(picture));
 }
 
-// The whole program runs under openbox.
-class WindowManagerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { wm_ = test::StartWindowManager(); }
-    void TearDown() override { test::StopWindowManager(wm_); }
-
-private:
-    std::unique_ptr<QProcess> wm_;
-};
-
 QPoint CellOnScreen(TfmFontEditor& editor, int code)
 {
     TCharGrid& grid = *editor.Grid();
@@ -321,7 +311,7 @@ TEST_F(RealDragTest, ScreenshotsOfBothViewersWithADozenPictures)
 
 int main(int argc, char** argv)
 {
-    ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::TWindowManagerEnvironment);
     return gs::test::RunGuiTests(argc, argv, "xcb");
 }
 
