@@ -30,6 +30,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A new dialog takes the focus itself: no return to an earlier opener then.
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched) &&
+            static_cast<QWidget*>(watched)->isWindow())
+            PendingOpener() = nullptr;
         if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType()) {
             auto* dialog = qobject_cast<QDialog*>(watched);
             if (dialog && dialog->isWindow() && dialog->isModal() && dialog->parentWidget()) {

@@ -178,8 +178,9 @@ TEST_F(RealDragTest, ACharacterDraggedOntoTheClipboardViewerIsAdded)
     TfmFontEditor* source = Open(test::FontWithPictures({{66, {24, 24}}}, 3), QPoint(0, 0));
     ShowLogoClipViewer();
     TfmLogoClipViewer& viewer = LogoClipViewer();
-    viewer.move(0, 500);
+    viewer.move(0, 540); // below the editor's frame
     ASSERT_TRUE(test::WaitFor([&] { return viewer.isVisible(); }));
+    test::WaitFor([] { return false; }, 300);
     source->raise();
     source->activateWindow();
     QApplication::processEvents();
