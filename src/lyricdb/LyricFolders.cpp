@@ -14,8 +14,8 @@ void ResolvePicturesFolder(bool mayPrompt, const TFolderPrompt& prompt, const st
                            std::string& folder, int recordNumber, const std::string& connectionString,
                            TPictureFilesUndo* undo)
 {
-    if (folder.empty())
-        folder = PicturesFolderName(formatString, recordNumber, connectionString);
+    folder = folder.empty() ? PicturesFolderName(formatString, recordNumber, connectionString)
+                            : LyricFolderBesideDatabase(folder, connectionString);
     const auto create = [undo](const std::string& path) {
         if (path.empty())
             return false;
@@ -31,6 +31,7 @@ void ResolvePicturesFolder(bool mayPrompt, const TFolderPrompt& prompt, const st
     if (mayPrompt && prompt) {
         std::string chosen;
         if (prompt(chosen) && !chosen.empty()) {
+            chosen = LyricFolderBesideDatabase(chosen, connectionString);
             if (!create(chosen))
                 throw Exception(Format("Cannot create folder: \"%s\".", chosen.c_str()));
             folder = chosen;

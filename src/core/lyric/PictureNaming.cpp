@@ -34,14 +34,20 @@ bool SameTextAscii(const std::string& a, const char* b)
 
 std::string PicturesFolderName(const std::string& formatString, int recordNumber, const std::string& connectionString)
 {
-    namespace fs = std::filesystem;
     std::string name;
     if (!FormatWithRecordNumber(formatString, recordNumber, name))
         name = formatString;
+    return LyricFolderBesideDatabase(name, connectionString);
+}
+
+std::string LyricFolderBesideDatabase(const std::string& folder, const std::string& connectionString)
+{
+    namespace fs = std::filesystem;
     // Settings files from the original tools hold drive letters and backslashes.
-    const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
-    if (name.empty() || absolute)
-        return name;
+    const bool absolute =
+        !folder.empty() && (folder[0] == '/' || folder[0] == '\\' || (folder.size() > 1 && folder[1] == ':'));
+    if (folder.empty() || absolute)
+        return folder;
     std::error_code ec;
     const std::string databaseFile = ConnectionDatabaseFile(connectionString);
     fs::path base;
@@ -49,7 +55,7 @@ std::string PicturesFolderName(const std::string& formatString, int recordNumber
         base = fs::absolute(fs::path(databaseFile), ec).parent_path();
     else
         base = UserDataDir();
-    return (base / name).string();
+    return (base / folder).string();
 }
 
 bool FormatWithRecordNumber(const std::string& format, int number, std::string& result)

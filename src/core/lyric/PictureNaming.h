@@ -16,6 +16,9 @@ bool FormatWithRecordNumber(const std::string& format, int number, std::string& 
 // that the connection string names; a database without a file of its own (a server) has the
 // per-user data folder as its base instead, never the current folder.
 std::string PicturesFolderName(const std::string& formatString, int recordNumber, const std::string& connectionString);
+// A folder the user gave, placed by the same rule: a relative one lies beside the database file
+// (in the per-user data folder for a server), whatever the current folder is.
+std::string LyricFolderBesideDatabase(const std::string& folder, const std::string& connectionString);
 
 // "chy", "tga", "bmp", "jpg", "psd", "tif" by format number 0-5; empty otherwise.
 std::string LyricPictureExtension(int format);

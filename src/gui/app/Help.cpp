@@ -1,9 +1,11 @@
 #include "app/Help.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QUrl>
 
 namespace gs::gui {
@@ -21,10 +23,22 @@ QString HelpFileName()
     return {};
 }
 
-bool ShowHelp()
+bool ShowHelp(QWidget* owner)
 {
     const QString file = HelpFileName();
-    return !file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (file.isEmpty()) {
+        QMessageBox::information(owner, QApplication::applicationDisplayName(),
+                                 QStringLiteral("The manual cannot be shown: help/glyphsmith.html was not found "
+                                                "beside the program or in its share folder."));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+        QMessageBox::information(owner, QApplication::applicationDisplayName(),
+                                 QStringLiteral("The manual \"%1\" cannot be shown: no program to open it was found.")
+                                     .arg(file));
+        return false;
+    }
+    return true;
 }
 
 } // namespace gs::gui

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/AutomationStart.h"
+#include "app/DialogFocus.h"
 #include "app/StartOptions.h"
 #include "app/UiFonts.h"
 #include "automation/AutomationServer.h"
@@ -107,6 +108,7 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
             TimerTimer();
     });
     qApp->installEventFilter(this);
+    InstallDialogFocusReturn();
 }
 
 TfmMain::~TfmMain()

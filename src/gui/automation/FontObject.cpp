@@ -233,14 +233,6 @@ void TChyronRasterFont::Emit(const char* signalName)
     server_.EmitSignal(Path(), kFontInterface, QString::fromLatin1(signalName));
 }
 
-void BringEditorToFront(TfmFontEditor& editor)
-{
-    if (editor.isMinimized())
-        editor.showNormal();
-    else
-        editor.show();
-    editor.raise();
-    editor.activateWindow();
-}
+void BringEditorToFront(TfmFontEditor& editor) { editor.BringToFront(); }
 
 } // namespace gs::gui::automation

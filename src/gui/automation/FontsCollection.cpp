@@ -77,22 +77,23 @@ void TChyronRasterFonts::CallMethod(const QString& name, const QVariantList& arg
             throw Exception(Format("List index out of bounds (%d)", index));
         ReplyWithObject(editor, call);
     } else if (name == QLatin1String("Add")) {
-        TfmFontEditor* editor = CreateEditor();
-        if (args[0].toBool())
-            editor->show();
-        ReplyWithObject(editor, call);
+        ReplyWithObject(CreateEditor(), call, args[0].toBool());
     } else if (name == QLatin1String("OpenInfinit")) {
         // ReadOnly is accepted and has no effect.
-        ReplyWithObject(editors.OpenInfinit(nullptr, args[0].toString(), args[2].toBool()), call);
+        ReplyWithObject(editors.OpenInfinit(nullptr, args[0].toString(), false), call, args[2].toBool());
     } else if (name == QLatin1String("OpenLyric")) {
-        ReplyWithObject(OpenLyric(nullptr, args[0].toString(), args[1].toInt(), QString(), args[3].toBool()), call);
+        ReplyWithObject(OpenLyric(nullptr, args[0].toString(), args[1].toInt(), QString(), false), call,
+                        args[3].toBool());
     }
 }
 
-void TChyronRasterFonts::ReplyWithObject(TfmFontEditor* editor, const TCallPtr& call)
+void TChyronRasterFonts::ReplyWithObject(TfmFontEditor* editor, const TCallPtr& call, bool show)
 {
     TChyronRasterFont& object = ObjectFor(editor);
     object.AddHolder(call->Sender());
+    // Shown only now that the object watches the window, so that it sends OnShow.
+    if (show)
+        editor->show();
     call->Reply({QVariant::fromValue(QDBusObjectPath(object.Path()))});
 }
 

@@ -38,7 +38,7 @@ protected:
 
 private:
     // Hands the editor's object to the caller, who holds it from now on.
-    void ReplyWithObject(TfmFontEditor* editor, const TCallPtr& call);
+    void ReplyWithObject(TfmFontEditor* editor, const TCallPtr& call, bool show = false);
 
     std::map<int, std::unique_ptr<TChyronRasterFont>> objects_;
     int lastNumber_ = 0;

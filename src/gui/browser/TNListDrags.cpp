@@ -87,8 +87,9 @@ void TTNListView::startDrag(Qt::DropActions)
         ~TEnd() { flag = false; }
     } end{draggingOut_};
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    // Qt frees a drag it ran itself, on X11 only after the target took the data.
     const Qt::DropAction action = DragRunner ? DragRunner(*drag, offered) : drag->exec(offered, Qt::CopyAction);
-    if (guard)
+    if (guard && DragRunner)
         guard->deleteLater();
     // Files moved elsewhere leave the list at once; the folder monitor would notice later.
     if (action == Qt::MoveAction)

@@ -77,9 +77,14 @@ protected:
             event->ignore();
             return;
         }
-        // Accept the enter so that moves keep coming; each move decides for its own cell.
-        event->accept();
         dragMoveEvent(event);
+        // Qt sends the later moves only to a widget that took the enter: a drag that starts in
+        // this grid enters on its own cell, which refuses it, and must still reach the others.
+        // Taken without an action; each move decides for its own cell.
+        if (!event->isAccepted() && event->source() == this) {
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept();
+        }
     }
     void dragMoveEvent(QDragMoveEvent* event) override
     {

@@ -137,6 +137,12 @@ Qt::DropAction TfmFontEditor::CellDragOver(QDropEvent* event, int code)
 
 void TfmFontEditor::CellDrop(QDropEvent* event, int code)
 {
+    // Never onto the very cell the drag started from (its grid takes the drag's enter there).
+    if (const TLogoDragObject* drag = PictureDragOf(event->mimeData());
+        drag && drag->SourceBox() == grid_ && drag->Clip().CharIndex == code) {
+        event->ignore();
+        return;
+    }
     const bool link = LinkHeld(event->modifiers());
     std::vector<TDroppedPicture> pictures;
     QString error;

@@ -189,6 +189,13 @@ bool TfmFontEditor::CloseQuery()
 
 void TfmFontEditor::closeEvent(QCloseEvent* event)
 {
+    // Closed from the window frame (Alt+F4): as File -> Close, which only hides an editor an
+    // automation client holds.
+    if (event->spontaneous() && HideDepth >= 0 && HeldByAutomation(this)) {
+        event->ignore();
+        CloseFont();
+        return;
+    }
     if (!CloseQuery()) {
         event->ignore();
         return;

@@ -2,6 +2,7 @@
 // number and the reactions to window events and to changes of the font.
 #include "editor/FontEditor.h"
 
+#include "app/DialogFocus.h"
 #include "app/UiFonts.h"
 #include "base/Exceptions.h"
 #include "editor/ColorNoBox.h"
@@ -347,11 +348,8 @@ void TfmFontEditor::RebuildWindowMenu()
         a->setChecked(target == this);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [target] {
-            if (target) {
-                target->showNormal();
-                target->raise();
-                target->activateWindow();
-            }
+            if (target)
+                target->BringToFront();
         });
     }
     if (list.size() >= 10) {
@@ -366,11 +364,19 @@ void TfmFontEditor::ShowEditorChooser()
     if (dialog.exec() != QDialog::Accepted)
         return;
     TfmFontEditor* chosen = TFontEditors::Instance().Items(dialog.ChosenIndex());
-    if (chosen && chosen != this) {
-        chosen->showNormal();
-        chosen->raise();
-        chosen->activateWindow();
-    }
+    if (chosen && chosen != this)
+        chosen->BringToFront();
+}
+
+void TfmFontEditor::BringToFront()
+{
+    CancelDialogFocusReturn();
+    // Out of the minimised state only: a maximised editor stays maximised.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 // ---- colour ----
@@ -394,16 +400,22 @@ void TfmFontEditor::showEvent(QShowEvent* event)
     UpdateStatus();
     if (cbColorNo_->currentIndex() < 0)
         ApplyColor();
-    // Cascade: never sit exactly on another editor.
+    // Cascade: never sit exactly on another editor. A shown editor's pos() is the frame the
+    // window manager added, a new one's the place it asked for: compare with the places the
+    // editors asked for, and with where they are now (inside and frame).
+    const auto onTopOf = [](const TfmFontEditor& other, const QPoint& at) {
+        return other.placedAt_ == at || other.pos() == at || other.geometry().topLeft() == at;
+    };
     for (bool moved = true; moved;) {
         moved = false;
         for (TfmFontEditor* e : TFontEditors::Instance().List()) {
-            if (e != this && e->isVisible() && e->pos() == pos()) {
+            if (e != this && e->isVisible() && onTopOf(*e, pos())) {
                 move(pos() + QPoint(24, 24));
                 moved = true;
             }
         }
     }
+    placedAt_ = pos();
     grid_->RebuildGrid();
     grid_->setFocus();
 }

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <climits>
 #include <exception>
 #include <memory>
 
@@ -187,6 +188,8 @@ public:
     void OpenLyricHere();
     void CloseFont();
     void ShowEditorChooser();
+    // Shows, raises and activates the editor; out of minimised, keeping a maximised state.
+    void BringToFront();
 
     // ---- drags and the picture viewer (EditorDrags.cpp) ----
     // Starts a picture drag of the character (the grid asks once the mouse moved far enough).
@@ -236,6 +239,8 @@ private:
     void ModifiedChanged();
 
     TFontDocument* doc_ = nullptr;
+    // Where the editor asked to be put when it was first shown (the cascade compares with it).
+    QPoint placedAt_{INT_MIN, INT_MIN};
     TFontUndoStack* undo_ = nullptr;
     TCharGrid* grid_ = nullptr;
     int colorIndex_ = 0;

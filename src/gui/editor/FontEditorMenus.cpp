@@ -139,7 +139,7 @@ void TfmFontEditor::BuildActions()
         TfmAbout about(this);
         about.exec();
     });
-    MakeAction("cm_Help", "Help", "Help", {}, [] { ShowHelp(); })->setShortcut(QKeySequence::HelpContents);
+    MakeAction("cm_Help", "Help", "Help", {}, [this] { ShowHelp(this); })->setShortcut(QKeySequence::HelpContents);
     for (const TFeatureCommand& command : FeatureCommands())
         MakeAction(command.Name, command.Caption, command.Hint, {}, [this, run = command.Run] { run(*this); });
     Action("cm_ShowBrowser")->setVisible(GLYPHSMITH_BROWSER != 0);

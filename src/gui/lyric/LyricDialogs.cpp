@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -43,6 +44,15 @@ struct Hourglass {
 };
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A form label whose "&" key goes to buddy (a row holding a layout gets no buddy by itself, and
+// its label would show the "&").
+QLabel* LabelFor(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
 
 bool IsPostgres(const TConnectionString& cs)
 {
@@ -100,7 +110,9 @@ TfmConnectionDialog::TfmConnectionDialog(QWidget* parent) : QDialog(parent)
     edFile = new QLineEdit;
     btnBrowse = new QPushButton("&Browse...");
     btnNew = new QPushButton("&New...");
-    sl->addWidget(new QLabel("&File:"));
+    auto* fileLabel = new QLabel("&File:");
+    fileLabel->setBuddy(edFile);
+    sl->addWidget(fileLabel);
     sl->addWidget(edFile, 1);
     sl->addWidget(btnBrowse);
     sl->addWidget(btnNew);
@@ -300,6 +312,7 @@ TfmLyricSelRecDlg::TfmLyricSelRecDlg(QWidget* parent, bool saveMode) : QDialog(p
         UpdateButtons();
         UpdatePreview();
     });
+    connect(cbPreview, &QComboBox::activated, this, [this](int index) { previewChoice_ = cbPreview->itemText(index); });
     connect(cbPreview, &QComboBox::currentIndexChanged, this, [this](int index) {
         imgPreview->clear();
         lbPath->clear();
@@ -450,7 +463,7 @@ void TfmLyricSelRecDlg::UpdateButtons()
 
 void TfmLyricSelRecDlg::UpdatePreview()
 {
-    const QString previous = cbPreview->currentText();
+    const QString previous = previewChoice_.isEmpty() ? cbPreview->currentText() : previewChoice_;
     pictures_.clear();
     cbPreview->blockSignals(true);
     cbPreview->clear();
@@ -633,7 +646,7 @@ TfmLyricSettings::TfmLyricSettings(QWidget* parent) : QDialog(parent)
     formatRow->addWidget(edFormat, 1);
     formatRow->addWidget(formatDefault);
     formatRow->addWidget(btnBrowse);
-    form->addRow("&Folder Format String:", formatRow);
+    form->addRow(LabelFor("&Folder Format String:", edFormat), formatRow);
     cbFormat = new QComboBox;
     for (int f = 0; f < kPictureFormatCount; ++f)
         cbFormat->addItem(PictureFormatDescription(f), f);
@@ -641,7 +654,7 @@ TfmLyricSettings::TfmLyricSettings(QWidget* parent) : QDialog(parent)
     auto* fileFormatRow = new QHBoxLayout;
     fileFormatRow->addWidget(cbFormat, 1);
     fileFormatRow->addWidget(fileFormatDefault);
-    form->addRow("&Pictures Format", fileFormatRow);
+    form->addRow(LabelFor("&Pictures Format", cbFormat), fileFormatRow);
     edQuality = new QLineEdit;
     udQuality = new QSpinBox;
     udQuality->setRange(0, 100);
@@ -650,7 +663,7 @@ TfmLyricSettings::TfmLyricSettings(QWidget* parent) : QDialog(parent)
     qualityRow->addWidget(edQuality, 1);
     qualityRow->addWidget(udQuality);
     qualityRow->addWidget(qualityDefault);
-    form->addRow("Picture &Quality:", qualityRow);
+    form->addRow(LabelFor("Picture &Quality:", edQuality), qualityRow);
     cbOnlyRGB = new QCheckBox("&Save Only RGB Chars");
     form->addRow(cbOnlyRGB);
     tabs->addTab(page, "Pictures");
@@ -670,7 +683,16 @@ TfmLyricSettings::TfmLyricSettings(QWidget* parent) : QDialog(parent)
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The field and its up-down control show one value: typing moves the control along.
     connect(udQuality, &QSpinBox::valueChanged, this, [this](int v) { edQuality->setText(QString::number(v)); });
+    connect(edQuality, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        if (!ok)
+            return;
+        const QSignalBlocker block(udQuality);
+        udQuality->setValue(std::clamp(v, udQuality->minimum(), udQuality->maximum()));
+    });
     connect(formatDefault, &QPushButton::clicked, this, [this] {
         ApplyControls();
         Copy.SetPicturesFolder_FormatString(DefaultLyricSettings().PicturesFolder_FormatString());

@@ -93,6 +93,8 @@ private:
     bool activated_ = false;
     int layout_ = 0;
     std::vector<std::pair<std::string, std::string>> pictures_;
+    // The picture the user chose to preview; kept while the list empties and refills (a delete).
+    QString previewChoice_;
 };
 
 bool OpenLyricFontDialog(QWidget* owner, QString& connection, int& recordNumber);

@@ -69,10 +69,11 @@ Qt::DropAction RunColorDrag(QWidget* source, uint32_t color, const QString& name
     drag->setPixmap(none);
     drag->setDragCursor(ColorDragCursor(true, color), Qt::CopyAction);
     drag->setDragCursor(ColorDragCursor(false, color), Qt::IgnoreAction);
-    const QPointer<QDrag> guard(drag);
-    const Qt::DropAction action = state.runner ? state.runner(*drag) : drag->exec(Qt::CopyAction, Qt::CopyAction);
-    if (guard)
-        guard->deleteLater();
+    if (!state.runner)
+        // Qt frees the drag itself, on X11 only after the target took the data.
+        return drag->exec(Qt::CopyAction, Qt::CopyAction);
+    const Qt::DropAction action = state.runner(*drag);
+    drag->deleteLater();
     return action;
 }
 

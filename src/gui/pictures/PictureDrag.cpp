@@ -53,13 +53,15 @@ QString PngMime() { return QStringLiteral("image/png"); }
 
 Qt::DropAction Exec(QDrag* drag)
 {
-    const QPointer<QDrag> guard(drag);
     TPictureDragState& state = State();
     // Never a move: the picture stays where it came from.
     const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
-    const Qt::DropAction action = state.runner ? state.runner(*drag, offered) : drag->exec(offered, Qt::CopyAction);
-    if (guard)
-        guard->deleteLater();
+    if (!state.runner)
+        // Qt frees the drag itself: on X11 only once the target has taken the data, which it
+        // asks for after the drop, when exec has already returned.
+        return drag->exec(offered, Qt::CopyAction);
+    const Qt::DropAction action = state.runner(*drag, offered);
+    drag->deleteLater();
     return action;
 }
 

@@ -67,8 +67,9 @@ bool RestoreWindowPlacement(QWidget& window, QSettings& settings)
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || width <= 0 || height <= 0)
         return false;
     const QRect placed = VisiblePlacement(QRect(left, top, width, height));
-    window.resize(placed.size());
-    window.move(placed.topLeft());
+    // The inside was saved: placed as the inside, or a window manager's frame would move it
+    // down by its caption each time.
+    window.setGeometry(placed);
     if (settings.value(kState).toInt() == 2)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     return true;

@@ -374,6 +374,20 @@ TEST_F(AutomationTest, LyricSavesAndOpensThroughTheDatabase)
     EXPECT_EQ(Count(), 2);
 }
 
+TEST_F(AutomationTest, EditorsOpenedVisibleSendOnShow)
+{
+    TSignalRecorder signals_;
+    signals_.Listen(*client, kFontIface);
+    const QString added = Add(true);
+    const auto good = WriteFont("shown.fnt", 4321);
+    const QString opened = TBusClient::PathOf(client->Call("/Fonts", kFontsIface, "OpenInfinit", {Str(good), false, true}));
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(FontGet(opened, "Visible"), true);
+    Settle(*client);
+    EXPECT_EQ(signals_.Count(added, "OnShow"), 1);
+    EXPECT_EQ(signals_.Count(opened, "OnShow"), 1);
+}
+
 TEST_F(AutomationTest, AHeldEditorsCloseCommandHidesItUntilItsClientsLeave)
 {
     const QString font = Add(true);

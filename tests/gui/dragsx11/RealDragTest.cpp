@@ -1,41 +1,117 @@
-// Drags through a real X server (run under Xvfb), driven with xdotool as a user would: a cell
-// onto a cell of another editor, with Shift+Ctrl pressed during the drag, and a character onto
-// the logo clipboard viewer. Then screenshots of both viewers with a dozen pictures, written to
-// $GLYPHSMITH_SCREENSHOT_DIR when it is set.
+// Drags through a real X server (run under Xvfb with the openbox window manager), driven with
+// xdotool as a user would: a cell onto a cell of another editor and of the same editor, with
+// Shift+Ctrl pressed during the drag, a character onto the logo clipboard viewer, and a cell, a
+// clipboard viewer tile and a browser list row onto another program (tests/peers/DropTarget.cpp),
+// which must get the data after the drop. Then screenshots of both viewers with a dozen pictures,
+// written to $GLYPHSMITH_SCREENSHOT_DIR when it is set.
 #include "../GuiFixtures.h"
+#include "../WindowManager.h"
 #include "../drags/DragFixtures.h"
+#include "browser/TNListView.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
+#include "pictures/LogoClipBlock.h"
 #include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
+#include "pictures/LogoImage.h"
 #include "pictures/LogoViewer.h"
 #include "pictures/PictureDrag.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <span>
 
 using namespace gs;
 using namespace gs::gui;
 
 namespace {
 
-// Runs one xdotool script (commands separated by newlines) while the event loop keeps running.
-void Xdotool(const QStringList& lines)
+using test::Xdotool;
+QString Move(const QPoint& p) { return test::XdotoolMove(p); }
+
+// The separate drop target program, in a folder of its own, at a place on the screen; it ends
+// with the object.
+class TDropTarget {
+public:
+    explicit TDropTarget(const QPoint& at)
+    {
+        process_.start(QStringLiteral(GLYPHSMITH_DROP_TARGET_PATH),
+                       {QString::fromStdString(dir_.path().string()), QString::number(at.x()), QString::number(at.y())});
+        EXPECT_TRUE(process_.waitForStarted(5000));
+        EXPECT_TRUE(test::WaitFor([&] { return process_.canReadLine(); }, 20000)) << "the drop target did not start";
+        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
+        if (words.size() == 5 && words[0] == "ready")
+            inside_ = QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+        EXPECT_TRUE(inside_.isValid());
+    }
+    ~TDropTarget()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+    }
+    QPoint Centre() const { return inside_.center(); }
+    bool Dropped() const { return std::filesystem::exists(dir_ / "done"); }
+    QByteArray Read(const std::string& name) const
+    {
+        QFile f(QString::fromStdString((dir_ / name).string()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    test::TempDir dir_;
+    QProcess process_;
+    QRect inside_;
+};
+
+// Presses at from, drags by way of a few points to to, and lets go there.
+void DragWithMouse(const QPoint& from, const QPoint& to)
 {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("sh"), {QStringLiteral("-c"), lines.join(QLatin1Char('\n'))});
-    ASSERT_TRUE(xdotool.waitForStarted(5000));
-    ASSERT_TRUE(test::WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    Xdotool({Move(from), QStringLiteral("xdotool mousedown 1; sleep 0.1"), Move(from + QPoint(20, 20)),
+             Move(from + QPoint(40, 40)), Move(to + QPoint(-5, -5)), Move(to), QStringLiteral("sleep 0.3"),
+             QStringLiteral("xdotool mouseup 1; sleep 0.2")});
 }
 
-QString Move(const QPoint& p) { return QStringLiteral("xdotool mousemove %1 %2; sleep 0.1").arg(p.x()).arg(p.y()); }
+// What the drop target got matches the picture: the PNG pixels, the picture block and a file
+// named in the uri-list that exists and holds the picture.
+void ExpectDelivered(const TDropTarget& target, const TLogo& picture, bool withBlock)
+{
+    const QImage expected = LogoToImage(picture.Info(), picture.Pixels()).convertToFormat(QImage::Format_ARGB32);
+    if (withBlock) {
+        const QByteArray png = target.Read("image.png");
+        ASSERT_FALSE(png.isEmpty()) << "no PNG bytes; offered: " << target.Read("formats.txt").toStdString();
+        EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32), expected);
+        const QByteArray block = target.Read("block.bin");
+        TLogoInfo info;
+        PixelBuffer pixels;
+        std::string description, fileName, error;
+        ASSERT_TRUE(ReadPastedLogoBlock(std::span(reinterpret_cast<const uint8_t*>(block.constData()), size_t(block.size())),
+                                        info, pixels, description, fileName, error))
+            << block.size() << " block bytes: " << error;
+        EXPECT_EQ(std::vector<uint32_t>(pixels.get(), pixels.get() + info.PixelCount()), test::PicturePixels(picture));
+    }
+    const QList<QByteArray> uris = target.Read("uri-list.txt").trimmed().split('\n');
+    ASSERT_EQ(uris.size(), 1) << target.Read("uri-list.txt").toStdString();
+    const QString file = QUrl::fromEncoded(uris[0].trimmed()).toLocalFile();
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    const QByteArray copy = target.Read("file-0");
+    EXPECT_FALSE(copy.isEmpty()) << "the target could not read the file during the drop";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), copy);
+    const std::unique_ptr<TLogo> fromFile = LoadLogoFromFile(file.toStdString());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(test::PicturePixels(*fromFile), test::PicturePixels(picture));
+}
 
 QPoint CellOnScreen(TfmFontEditor& editor, int code)
 {
@@ -102,8 +178,9 @@ TEST_F(RealDragTest, ACharacterDraggedOntoTheClipboardViewerIsAdded)
     TfmFontEditor* source = Open(test::FontWithPictures({{66, {24, 24}}}, 3), QPoint(0, 0));
     ShowLogoClipViewer();
     TfmLogoClipViewer& viewer = LogoClipViewer();
-    viewer.move(0, 500);
+    viewer.move(0, 540); // below the editor's frame
     ASSERT_TRUE(test::WaitFor([&] { return viewer.isVisible(); }));
+    test::WaitFor([] { return false; }, 300);
     source->raise();
     source->activateWindow();
     QApplication::processEvents();
@@ -113,6 +190,75 @@ TEST_F(RealDragTest, ACharacterDraggedOntoTheClipboardViewerIsAdded)
              Move(to + QPoint(5, 5)), Move(to), QStringLiteral("xdotool mouseup 1; sleep 0.2")});
     ASSERT_TRUE(test::WaitFor([] { return LogoClipboard().Count() == 1; }, 10000));
     EXPECT_EQ(LogoClipboard().Items(0)->Info.Width, 24);
+}
+
+TEST_F(RealDragTest, ACellDraggedOntoAnotherCellOfTheSameEditorIsCopied)
+{
+    TfmFontEditor* editor = Open(test::FontWithPictures({{0, {30, 20}}}, 5), QPoint(20, 20));
+    editor->raise();
+    editor->activateWindow();
+    QApplication::processEvents();
+    const QPoint from = CellOnScreen(*editor, 0), to = CellOnScreen(*editor, 3);
+    DragWithMouse(from, to);
+    ASSERT_TRUE(test::WaitFor([&] { return editor->Font()->HasPictureData(3); }, 10000)) << "the drag was cancelled";
+    EXPECT_EQ(test::CharPixels(*editor->Font(), 3), test::CharPixels(*editor->Font(), 0));
+    EXPECT_TRUE(editor->Modified);
+    EXPECT_FALSE(PictureDragActive());
+}
+
+TEST_F(RealDragTest, ACellDraggedOntoAnotherProgramDeliversThePicture)
+{
+    TfmFontEditor* source = Open(test::FontWithPictures({{65, {30, 20}}}, 7), QPoint(0, 0));
+    const TDropTarget target(QPoint(600, 450));
+    source->raise();
+    source->activateWindow();
+    QApplication::processEvents();
+    DragWithMouse(CellOnScreen(*source, 65), target.Centre());
+    ASSERT_TRUE(test::WaitFor([&] { return target.Dropped(); }, 15000));
+    const std::unique_ptr<TLogoLetter> letter = source->Font()->CreateLetter(65, nullptr);
+    ExpectDelivered(target, *letter, true);
+}
+
+TEST_F(RealDragTest, AClipboardViewerTileDraggedOntoAnotherProgramDeliversThePicture)
+{
+    const auto picture = test::MakePicture(26, 18, 9);
+    LogoClipboard().Add(picture->Info(), picture->Pixels(), "", "Bug");
+    ShowLogoClipViewer();
+    TfmLogoClipViewer& viewer = LogoClipViewer();
+    viewer.move(0, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return viewer.isVisible(); }));
+    const TDropTarget target(QPoint(600, 450));
+    viewer.raise();
+    viewer.activateWindow();
+    test::WaitFor([] { return false; }, 200);
+    QWidget* canvas = viewer.ScrollBox()->widget();
+    DragWithMouse(canvas->mapToGlobal(viewer.TileRect(0).center()), target.Centre());
+    ASSERT_TRUE(test::WaitFor([&] { return target.Dropped(); }, 15000));
+    ExpectDelivered(target, *picture, true);
+}
+
+TEST_F(RealDragTest, ABrowserRowDraggedOntoAnotherProgramNamesTheFont)
+{
+    test::TempDir dir;
+    auto font = test::FontWithPictures({{65, {12, 10}}}, 2);
+    const std::string path = (dir / "a.fnt").string();
+    ASSERT_TRUE(font->SaveToFile(path));
+    TTNListView list;
+    list.resize(400, 300);
+    list.move(0, 0);
+    list.show();
+    list.SetFolder(QString::fromStdString(dir.path().string()));
+    ASSERT_TRUE(test::WaitFor([&] { return list.LoadState() == lsIdle && list.Model()->rowCount() == 1; }, 20000));
+    const TDropTarget target(QPoint(600, 450));
+    list.raise();
+    list.activateWindow();
+    test::WaitFor([] { return false; }, 200);
+    const QPoint row = list.viewport()->mapToGlobal(list.visualRect(list.Model()->index(0, 0)).center());
+    DragWithMouse(row, target.Centre());
+    ASSERT_TRUE(test::WaitFor([&] { return target.Dropped(); }, 15000));
+    EXPECT_EQ(QUrl::fromEncoded(target.Read("uri-list.txt").trimmed()).toLocalFile().toStdString(), path);
+    const std::vector<uint8_t> bytes = test::ReadFile(path);
+    EXPECT_EQ(target.Read("file-0"), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 TEST_F(RealDragTest, ScreenshotsOfBothViewersWithADozenPictures)
@@ -164,6 +310,10 @@ TEST_F(RealDragTest, ScreenshotsOfBothViewersWithADozenPictures)
 
 } // namespace
 
-int main(int argc, char** argv) { return gs::test::RunGuiTests(argc, argv, "xcb"); }
+int main(int argc, char** argv)
+{
+    ::testing::AddGlobalTestEnvironment(new test::TWindowManagerEnvironment);
+    return gs::test::RunGuiTests(argc, argv, "xcb");
+}
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libxcb\nleak:libX11\nleak:libQt6XcbQpa\nleak:libdbus\n"; }

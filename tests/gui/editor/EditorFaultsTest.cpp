@@ -1,6 +1,7 @@
 // Faults seen in the editor window, each with the case that showed it.
 #include "../GuiFixtures.h"
 #include "core/fonts/FontBuilder.h"
+#include "app/Help.h"
 #include "app/UiFonts.h"
 #include "editor/CharGrid.h"
 #include "editor/CharKeyNames.h"
@@ -77,6 +78,19 @@ TEST_F(EditorFaults, CloseAllKeepsTheRunningEditorAliveUntilItsCommandEnds)
     EXPECT_EQ(TFontEditors::Instance().Count(), 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+// No manual beside the test program: F1 says so instead of doing nothing.
+TEST_F(EditorFaults, F1WithoutAManualSaysSo)
+{
+    ASSERT_TRUE(HelpFileName().isEmpty());
+    TfmFontEditor* e = NewEditor();
+    QAction* help = e->Action("cm_Help");
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+    QString text;
+    test::CaptureMessage(text);
+    help->trigger();
+    EXPECT_TRUE(text.startsWith("The manual cannot be shown")) << text.toStdString();
 }
 
 TEST_F(EditorFaults, EditLyricSettingsIsEnabled)

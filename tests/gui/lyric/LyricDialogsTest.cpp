@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <filesystem>
 
 #include "gui/GuiFixtures.h"
@@ -28,7 +29,7 @@ namespace gs::gui {
 namespace {
 
 // A database with fonts named "Font 1", "Font 2", ... whose pictures sit beside it.
-std::string DatabaseWithFonts(const std::filesystem::path& dir, int fonts)
+std::string DatabaseWithFonts(const std::filesystem::path& dir, int fonts, const std::vector<int>& codes = {65})
 {
     const std::string conn = SqliteConnectionString((dir / "fonts.sqlite").string());
     CreateLyricDatabase(conn);
@@ -38,7 +39,8 @@ std::string DatabaseWithFonts(const std::filesystem::path& dir, int fonts)
         font.SetFileHeaderName("Font " + std::to_string(i));
         TLogoInfo info = NewLogoInfo(2, 2);
         const uint32_t pixels[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
-        font.SetCharPicture(info, pixels, false, "", 65);
+        for (const int code : codes)
+            font.SetCharPicture(info, pixels, false, "", code);
         TLyricSaveRequest request;
         request.FolderFormatString = (dir / "Pic" / "%.4d").string();
         std::string folder;
@@ -111,6 +113,25 @@ TEST(LyricRecordDialog, DeletingRefreshesAndEmptyDatabasesOfferANewFont)
     EXPECT_TRUE(d.btnAddNew->isDefault());
     d.AcceptCurrent(); // nothing to choose: stays open
     EXPECT_NE(d.result(), QDialog::Accepted);
+}
+
+TEST(LyricRecordDialog, ThePreviewChoiceOutlivesADelete)
+{
+    test::TempDir dir;
+    const std::string conn = DatabaseWithFonts(dir.path(), 3, {65, 66});
+    TfmLyricSelRecDlg d(nullptr, false);
+    d.Connection = QString::fromStdString(conn);
+    d.RecordNumber = 2;
+    d.show();
+    ASSERT_EQ(d.cbPreview->count(), 2);
+    ASSERT_EQ(d.cbPreview->currentText(), "65");
+    d.cbPreview->setFocus();
+    QTest::keyClick(d.cbPreview, Qt::Key_Down);
+    ASSERT_EQ(d.cbPreview->currentText(), "66");
+    d.DeleteCurrentFont(false);
+    ASSERT_EQ(d.grid->rowCount(), 2);
+    EXPECT_EQ(d.cbPreview->currentText(), "66");
+    EXPECT_TRUE(d.lbPath->toolTip().endsWith("066.tga")) << d.lbPath->toolTip().toStdString();
 }
 
 TEST(LyricRecordDialog, NoDatabaseAsksForADataSourceFirst)
@@ -204,6 +225,32 @@ TEST(LyricSettingsDialogs, ControlsNewFontChoicesAndRememberedConnection)
     EXPECT_FALSE(stored.contains("secret"));
     EXPECT_TRUE(stored.contains("Connection_String"));
     EXPECT_EQ(WithSessionPassword("Provider=PostgreSQL;Host=h;Database=d;User ID=u"), withPassword);
+}
+
+// Every label with a "&" hands its key to a control (else it shows the "&" itself), and the
+// quality field and its up-down control move together.
+TEST(LyricSettingsDialogs, LabelsHaveBuddiesAndTheQualityControlsAreLinked)
+{
+    TfmConnectionDialog c;
+    TfmLyricSettings s;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&c, &s})
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().contains('&')) {
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            }
+
+    TLyricSettings start;
+    start.SetPictures_Compression(40);
+    s.SetSettings(start);
+    s.show();
+    s.edQuality->selectAll();
+    QTest::keyClicks(s.edQuality, "50");
+    EXPECT_EQ(s.udQuality->value(), 50);
+    s.udQuality->setFocus();
+    QTest::keyClick(s.udQuality, Qt::Key_Up);
+    EXPECT_EQ(s.edQuality->text(), "51");
+    s.ApplyControls();
+    EXPECT_EQ(s.Copy.Pictures_Compression(), 51);
 }
 
 TEST(LyricEditor, OpenedRecordsSaveBackToTheirTarget)

@@ -573,6 +573,23 @@ void RelativeFormatStringsHaveADefinedBase(const Engine& engine, const fs::path&
     EXPECT_EQ(folder, (base / "Pics01").string());
     EXPECT_TRUE(fs::is_regular_file(base / "Pics01" / "065.tga"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "Pics01"));
+
+    // A relative folder given by the user lies there too, wherever the program runs from, and
+    // the rows name the pictures so that a load from another folder finds them.
+    fs::create_directories(dir / "elsewhere");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "elsewhere");
+    folder = "Pics2";
+    record = -1;
+    const bool saved = SaveToLyric(*font, conn, request, folder, record);
+    fs::current_path(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(folder, (base / "Pics2").string());
+    EXPECT_TRUE(fs::is_regular_file(base / "Pics2" / "065.tga"));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere" / "Pics2"));
+    const Rows rows = CharRows(conn, record);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(Text(rows[0][1]), (base / "Pics2" / "065.tga").string());
 }
 
 void AFolderThatCannotBeMadeAsksForAnother(const Engine& engine, const fs::path& dir)
