@@ -68,7 +68,7 @@ std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, s
     png_infop info = png_create_info_struct(png);
     // Everything libpng may longjmp over lives above this point or is trivially destructible.
     std::vector<png_text> chunks(texts.size());
-    std::vector<png_const_bytep> rows(size_t(height));
+    std::vector<png_const_bytep> rows(static_cast<size_t>(height));
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw Exception("Cannot write a PNG picture: " + (error.empty() ? std::string("out of memory") : error));
