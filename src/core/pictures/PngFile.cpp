@@ -33,8 +33,8 @@ std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, s
 {
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || !rgba)
         throw Exception(Format("Cannot write a PNG picture of %d x %d pixels", width, height));
-    if (compression < 0 || compression > 9)
-        compression = 9;
+    // Not the parameter itself: a variable changed before setjmp may be clobbered by longjmp.
+    const int level = compression < 0 || compression > 9 ? 9 : compression;
 
     bool opaque = dropOpaqueAlpha;
     for (int y = 0; opaque && y < height; ++y) {
@@ -74,7 +74,7 @@ std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, s
         throw Exception("Cannot write a PNG picture: " + (error.empty() ? std::string("out of memory") : error));
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_compression_level(png, compression);
+    png_set_compression_level(png, level);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
