@@ -20,6 +20,7 @@
 #include "pictures/LogoViewer.h"
 #include "pictures/PictureDrag.h"
 #include "pictures/PictureTransfer.h"
+#include "webexport/ExportWebEditor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -192,6 +193,7 @@ int RunGlyphsmith(int argc, char** argv)
         return RunServerRegistration(options.unregServer);
 
     QApplication app(argc, argv);
+    TfmFontEditor::ExportForWebCommand = ExportEditorFontForWeb;
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
     QApplication::setApplicationVersion(QStringLiteral("1.6"));
