@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "base/Exceptions.h"
+#include "export/WebPage.h"
 #include "pictures/PngFile.h"
 
 namespace gs {
@@ -47,21 +48,6 @@ bool Pack(const TWebFont& font, const std::vector<size_t>& order, int width, int
     return true;
 }
 
-std::string XmlAttr(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The text form quotes values with no way to escape a quote; the name keeps its other characters.
 std::string TextAttr(const std::string& s)
 {
@@ -82,7 +68,7 @@ std::vector<std::pair<std::string, std::vector<TField>>> Lines(const TWebFont& f
                                                                 const std::vector<std::string>& pageFiles,
                                                                 bool xml)
 {
-    auto q = [&](const std::string& s) { return xml ? XmlAttr(s) : TextAttr(s); };
+    auto q = [&](const std::string& s) { return xml ? MarkupText(s) : TextAttr(s); };
     const std::string pad = std::to_string(layout.Padding);
     std::vector<std::pair<std::string, std::vector<TField>>> lines;
     lines.push_back({"info",

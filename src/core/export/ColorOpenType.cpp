@@ -199,19 +199,11 @@ std::vector<uint8_t> CmapTable(const std::map<uint32_t, int>& chars)
 
     TFontBytes f4;
     const unsigned segments = unsigned(bmp.size() + 1);
-    unsigned searchRange = 1, entrySelector = 0;
-    while (searchRange * 2 <= segments) {
-        searchRange *= 2;
-        ++entrySelector;
-    }
-    searchRange *= 2;
     f4.U16(4);
     f4.U16(0); // length, below
     f4.U16(0);
     f4.U16(segments * 2);
-    f4.U16(searchRange);
-    f4.U16(entrySelector);
-    f4.U16(segments * 2 - searchRange);
+    f4.SearchFields(segments, 2);
     for (const TCmapRun& r : bmp)
         f4.U16(r.Last);
     f4.U16(0xFFFF);
@@ -261,17 +253,9 @@ std::vector<uint8_t> CmapTable(const std::map<uint32_t, int>& chars)
 void AssembleFont(std::map<std::string, std::vector<uint8_t>>& tables, TFontBytes& out)
 {
     const unsigned count = unsigned(tables.size());
-    unsigned searchRange = 1, entrySelector = 0;
-    while (searchRange * 2 <= count) {
-        searchRange *= 2;
-        ++entrySelector;
-    }
-    searchRange *= 16;
     out.U32(0x00010000);
     out.U16(count);
-    out.U16(searchRange);
-    out.U16(entrySelector);
-    out.U16(count * 16 - searchRange);
+    out.SearchFields(count, 16);
     uint32_t offset = 12 + 16 * count;
     size_t headOffset = 0;
     for (const auto& [tag, data] : tables) { // std::map keeps the tags in the required order

@@ -28,6 +28,20 @@ public:
     void Append(const std::vector<uint8_t>& more) { Bytes.insert(Bytes.end(), more.begin(), more.end()); }
     void Zeros(size_t count) { Bytes.insert(Bytes.end(), count, 0); }
     void PadTo4() { Zeros((4 - Bytes.size() % 4) % 4); }
+    // The binary search fields of the table directory and of cmap format 4: for count units of
+    // unitSize bytes, the largest power of two not above count (times unitSize), its exponent and
+    // the rest.
+    void SearchFields(unsigned count, unsigned unitSize)
+    {
+        unsigned power = 1, exponent = 0;
+        while (power * 2 <= count) {
+            power *= 2;
+            ++exponent;
+        }
+        U16(power * unitSize);
+        U16(exponent);
+        U16(count * unitSize - power * unitSize);
+    }
     void PutU16(size_t at, unsigned v)
     {
         Bytes[at] = uint8_t(v >> 8);

@@ -23,7 +23,9 @@ std::string CssString(const std::string& s)
     return out + "\"";
 }
 
-std::string HtmlText(const std::string& s)
+} // namespace
+
+std::string MarkupText(const std::string& s)
 {
     std::string out;
     for (char c : s) {
@@ -37,6 +39,8 @@ std::string HtmlText(const std::string& s)
     }
     return out;
 }
+
+namespace {
 
 constexpr int kCharsetColumns = 16;
 
@@ -97,15 +101,15 @@ std::string WebSampleHtml(const TWebFont& font, const std::string& baseName, con
     }
     std::string html;
     html += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
-    html += "<title>" + HtmlText(font.Family) + "</title>\n";
+    html += "<title>" + MarkupText(font.Family) + "</title>\n";
     html += "<link rel=\"stylesheet\" href=\"" + UrlOfFileName(baseName + ".css") + "\">\n";
     html += "<style>\n";
     html += "html, body { margin: 0; padding: 0; background: transparent; }\n";
     html += "/* the colour of the outlines, for renderers without colour bitmaps */\n";
     html += ".glyphsmith-text { color: #ffffff; }\n";
     html += "</style>\n</head>\n<body>\n";
-    html += "<div class=\"glyphsmith-text\" id=\"sample\">" + HtmlText(sample) + "</div>\n";
-    html += "<div class=\"glyphsmith-text\" id=\"charset\">" + HtmlText(charset) + "</div>\n";
+    html += "<div class=\"glyphsmith-text\" id=\"sample\">" + MarkupText(sample) + "</div>\n";
+    html += "<div class=\"glyphsmith-text\" id=\"charset\">" + MarkupText(charset) + "</div>\n";
     html += "</body>\n</html>\n";
     return html;
 }

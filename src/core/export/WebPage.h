@@ -13,6 +13,9 @@ inline constexpr const char* kDefaultWebSample = "The quick brown fox jumps over
 std::string WebFontCss(const TWebFont& font, const std::string& baseName, bool woff2, bool ttf);
 std::string WebSampleHtml(const TWebFont& font, const std::string& baseName, const std::string& sample);
 
+// Text for HTML and XML, in element content and quoted attributes alike.
+std::string MarkupText(const std::string& s);
+
 // A file name as a relative URL: everything but unreserved characters percent-encoded.
 std::string UrlOfFileName(const std::string& name);
 
