@@ -154,7 +154,8 @@ std::vector<std::vector<uint8_t>> AtlasPagesPng(const TWebFont& font, const TAtl
                 std::memcpy(&rgba[size_t(at.Y + y) * stride + size_t(at.X) * 4], &g.Rgba[size_t(y) * g.Width * 4],
                             size_t(g.Width) * 4);
         }
-        pages.push_back(EncodePngRgba(rgba.data(), layout.PageWidth, layout.PageHeight, stride));
+        // zlib's default level: the highest levels take much longer for a few per cent.
+        pages.push_back(EncodePngRgba(rgba.data(), layout.PageWidth, layout.PageHeight, stride, {}, 6));
     }
     return pages;
 }

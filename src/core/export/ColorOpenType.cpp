@@ -21,6 +21,8 @@ constexpr int kUnitsPerPixel = 16;
 // Past this many rectangles a glyph's outline is one span per row instead (a dithered picture
 // would otherwise overflow the point counts of a glyph).
 constexpr size_t kMaxRects = 4000;
+// zlib's default level: the highest levels take much longer for a few per cent.
+constexpr int kPngLevel = 6;
 
 struct TGlyphOutline {
     std::vector<uint8_t> Data; // the glyf entry, empty for a glyph without contours
@@ -514,7 +516,7 @@ std::vector<uint8_t> BuildColorOpenType(const TWebFont& font)
     int widthMax = 0;
     for (const TWebGlyph& g : font.Glyphs) {
         offsets.push_back(uint32_t(cbdt.Size() - 4));
-        const std::vector<uint8_t> png = EncodePngRgba(g.Rgba.data(), g.Width, g.Height, size_t(g.Width) * 4);
+        const std::vector<uint8_t> png = EncodePngRgba(g.Rgba.data(), g.Width, g.Height, size_t(g.Width) * 4, {}, kPngLevel);
         cbdt.U8(unsigned(g.Height));
         cbdt.U8(unsigned(g.Width));
         cbdt.I8(0);
