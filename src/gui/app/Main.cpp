@@ -22,6 +22,7 @@
 #include "pictures/LogoViewer.h"
 #include "pictures/PictureDrag.h"
 #include "pictures/PictureTransfer.h"
+#include "webexport/ExportWebEditor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -208,6 +209,7 @@ int RunGlyphsmith(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    TfmFontEditor::ExportForWebCommand = ExportEditorFontForWeb;
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
     QApplication::setApplicationVersion(QStringLiteral(GLYPHSMITH_VERSION));

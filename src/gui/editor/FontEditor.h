@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <climits>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -66,6 +67,10 @@ public:
     // Takes the font (a new blank font numbered 1000 when null). Use CreateEditor.
     explicit TfmFontEditor(std::unique_ptr<TMachineFont> font);
     ~TfmFontEditor() override;
+
+    // File -> "Export for Web and Graphics...": the feature that does it, set by the program; the
+    // command is hidden without it.
+    static inline std::function<void(TfmFontEditor&)> ExportForWebCommand;
 
     // ---- state ----
     TMachineFont* Font() const;

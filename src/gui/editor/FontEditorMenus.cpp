@@ -117,6 +117,11 @@ void TfmFontEditor::BuildActions()
                EditorIcon("browse"), [] { ShowFontBrowser(); });
     MakeAction("cm_MergeGraphics", "Machine Font in Local Drive...", "Merge Graphics from a Machine Font", {},
                [this] { MergeGraphics(); });
+    MakeAction("cm_ExportWeb", "Export for Web and Graphics...", "Export the Font for Web Pages and Graphics Engines",
+               {}, [this] {
+                   if (ExportForWebCommand)
+                       ExportForWebCommand(*this);
+               });
     MakeAction("cm_SaveFontPictures", "Suite of Picture Files in Local Drive...", "Save the Font as Picture Files",
                {}, [this] { SaveFontPictures(); });
 
@@ -165,6 +170,7 @@ void TfmFontEditor::BuildMenus()
     QMenu* saveAs = file->addMenu(QStringLiteral("Save &As"));
     saveAs->addAction(Action("cm_SaveLyric"));
     saveAs->addAction(Action("cm_SaveInfinit"));
+    file->addAction(Action("cm_ExportWeb"));
     file->addSeparator();
     file->addAction(Action("cm_PrintFont"));
     file->addAction(Action("cm_PrintSetup"));
@@ -609,6 +615,9 @@ void TfmFontEditor::UpdateActions()
         anyUnmodified = anyUnmodified || !e->Modified;
     set("cm_CloseAllUnmodified", anyUnmodified);
     set("cm_SetAsSampleChar", curPicture && single);
+    set("cm_ExportWeb", bool(ExportForWebCommand));
+    if (QAction* a = Action(QStringLiteral("cm_ExportWeb")))
+        a->setVisible(bool(ExportForWebCommand));
     set("cm_FixPictureRGB", curPicture && font.HasRGBPicture(cur));
     set("cm_PictureAtCursorFile", curPicture);
     set("cm_LogoPasteAtCursor", HasCurrentClip());

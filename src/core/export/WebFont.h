@@ -1,0 +1,51 @@
+#pragma once
+// A machine font as the web and game formats see it: each character that stands for a Unicode
+// character as a straight-alpha RGBA picture, set on one common line. The colour OpenType, WOFF2,
+// BMFont and sample page writers all start from this, so they agree on every glyph and metric.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outline/CodeMap.h"
+#include "pictures/PaletteTypes.h"
+
+namespace gs {
+
+class TMachineFont;
+
+struct TWebGlyph {
+    int Code = 0;              // machine font code
+    uint32_t Character = 0;    // Unicode
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Rgba; // Width x Height x 4 bytes: R, G, B, A, straight alpha, rows top-down
+};
+
+// How pictures are set on a line: every picture's top on the line's top, side by side, each
+// advancing by its own width. The baseline lies Ascent pixels below the top.
+struct TWebLine {
+    int Height = 0;  // the tallest picture
+    int Ascent = 0;  // the baseline, from the top
+    int Descent() const { return Height - Ascent; }
+};
+
+struct TWebFont {
+    std::string Family;            // UTF-8
+    std::vector<TWebGlyph> Glyphs; // ascending code order
+    std::vector<int> Unmapped;     // codes with a picture that stand for no character of their own
+    TWebLine Line;
+};
+
+// The baseline of a line this high: four fifths down, as with most text faces, and never more than
+// 127 pixels from either edge (the colour bitmap strike keeps its line metrics in signed bytes).
+int WebLineAscent(int height);
+
+// Collects the characters of codes 0-191 that have a picture and a character in the map, decoding
+// run-length characters with the palette. A code whose character an earlier code already stands
+// for is reported with the unmapped codes, since a character can name one glyph only.
+TWebFont MakeWebFont(const TMachineFont& font, const TSubPalette* palette, const TCodeMap& map);
+
+// The family name for the outputs: the font's name from its headers, else the fallback.
+std::string WebFamilyName(const TMachineFont& font, const std::string& fallback);
+
+} // namespace gs

@@ -1,0 +1,25 @@
+// The editor's File -> "Export for Web and Graphics..." command.
+#include "webexport/ExportWebEditor.h"
+
+#include <QFileInfo>
+
+#include "editor/FontEditor.h"
+#include "fonts/MachineFont.h"
+#include "webexport/ExportWebDialog.h"
+
+namespace gs::gui {
+
+void ExportEditorFontForWeb(TfmFontEditor& editor)
+{
+    if (!editor.Font())
+        return;
+    QString base = QFileInfo(editor.FileName).completeBaseName();
+    if (base.isEmpty())
+        base = QFileInfo(editor.UntitledName).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("font");
+    const TSubPalette palette = editor.CharPalette();
+    ExportFontForWeb(&editor, *editor.Font(), &palette, base, DefaultExportWebHooks(&editor));
+}
+
+} // namespace gs::gui

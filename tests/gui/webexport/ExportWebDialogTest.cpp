@@ -1,0 +1,160 @@
+// File -> "Export for Web and Graphics...": the dialog driven through its widgets, the choices
+// remembered, the export's files, the offer to open the sample page, and a bad map file.
+#include "../GuiFixtures.h"
+#include "editor/FontEditor.h"
+#include "editor/FontEditors.h"
+#include "fonts/MachineFont.h"
+#include "support/TestSupport.h"
+#include "webexport/ExportWebDialog.h"
+#include "webexport/ExportWebEditor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace gs;
+using namespace gs::gui;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recorder {
+    QString asked, error, opened;
+    bool answer = true;
+    std::function<void(TfmExportWebDialog&)> fill;
+
+    TExportWebHooks Hooks()
+    {
+        TExportWebHooks h;
+        h.RunDialog = [this](TfmExportWebDialog& d) {
+            d.show();
+            if (fill)
+                fill(d);
+            const bool ok = d.OkButton()->isEnabled();
+            if (ok)
+                QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+            return ok && d.result() == QDialog::Accepted;
+        };
+        h.AskOpenPage = [this](const QString& text) {
+            asked = text;
+            return answer;
+        };
+        h.ShowError = [this](const QString& text) { error = text; };
+        h.OpenPage = [this](const QString& file) { opened = file; };
+        return h;
+    }
+};
+
+void SetText(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST(ExportWebDialog, ExportsTheChosenFormatsRemembersThemAndOffersThePage)
+{
+    test::TempDir dir;
+    auto font = test::MakeFont({{65, 6, 10}, {66, 4, 12}, {7, 3, 3}});
+    const QString out = QString::fromStdString((dir / "web").string());
+    Recorder r;
+    r.fill = [&](TfmExportWebDialog& d) {
+        SetText(d.OutputFolderEdit(), out);
+        QCheckBox* bmfont = d.FormatBox(wfBMFont);
+        QTest::mouseClick(bmfont, Qt::LeftButton, {}, QPoint(8, bmfont->height() / 2)); // off
+        SetText(d.SampleEdit(), QStringLiteral("ABBA"));
+    };
+    const auto result = ExportFontForWeb(nullptr, *font, nullptr, QStringLiteral("demo"), r.Hooks());
+    ASSERT_TRUE(result) << r.error.toStdString();
+    EXPECT_EQ(result->Glyphs, 2);
+    EXPECT_EQ(result->Unmapped, std::vector<int>{7});
+    for (const char* name : {"demo.ttf", "demo.woff2", "demo.css", "demo.html"})
+        EXPECT_TRUE(fs::exists(dir / "web" / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / "web/demo-bmfont.fnt"));
+    const auto html = test::ReadFile(dir / "web/demo.html");
+    EXPECT_NE(std::string(html.begin(), html.end()).find(">ABBA</div>"), std::string::npos);
+    EXPECT_TRUE(r.asked.contains(QStringLiteral("2 characters exported"))) << r.asked.toStdString();
+    EXPECT_EQ(r.opened, out + "/demo.html");
+
+    // The next dialog starts from what was chosen.
+    const TExportWebRec stored = LoadExportWebRec();
+    EXPECT_EQ(stored.Formats, unsigned(wfTtf | wfWoff2 | wfCss | wfHtml));
+    EXPECT_EQ(stored.Output_Folder, out);
+    EXPECT_EQ(stored.Sample_Text, QStringLiteral("ABBA"));
+    TfmExportWebDialog again;
+    again.SetRecord(stored);
+    EXPECT_FALSE(again.FormatBox(wfBMFont)->isChecked());
+    EXPECT_TRUE(again.FormatBox(wfTtf)->isChecked());
+
+    // Declining leaves the browser closed.
+    Recorder no;
+    no.answer = false;
+    ASSERT_TRUE(ExportFontForWeb(nullptr, *font, nullptr, QStringLiteral("demo"), no.Hooks()));
+    EXPECT_TRUE(no.opened.isEmpty());
+}
+
+TEST(ExportWebDialog, OkNeedsAFormatAndAFolder)
+{
+    TfmExportWebDialog d;
+    TExportWebRec rec;
+    rec.Output_Folder = QStringLiteral("/tmp/x");
+    d.SetRecord(rec);
+    EXPECT_TRUE(d.OkButton()->isEnabled());
+    for (TWebFormat f : {wfTtf, wfWoff2, wfCss, wfHtml, wfBMFont})
+        d.FormatBox(f)->setChecked(false);
+    EXPECT_FALSE(d.OkButton()->isEnabled());
+    d.FormatBox(wfBMFont)->setChecked(true);
+    EXPECT_TRUE(d.OkButton()->isEnabled());
+    EXPECT_FALSE(d.SampleEdit()->isEnabled());
+    d.OutputFolderEdit()->clear();
+    EXPECT_FALSE(d.OkButton()->isEnabled());
+}
+
+TEST(ExportWebDialog, BadMapFileIsReportedAndNothingWritten)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "bad.map", {'x', '\n'});
+    auto font = test::MakeFont({{65, 6, 10}});
+    Recorder r;
+    r.fill = [&](TfmExportWebDialog& d) {
+        SetText(d.OutputFolderEdit(), QString::fromStdString((dir / "out").string()));
+        SetText(d.MapFileEdit(), QString::fromStdString((dir / "bad.map").string()));
+    };
+    EXPECT_FALSE(ExportFontForWeb(nullptr, *font, nullptr, QStringLiteral("f"), r.Hooks()));
+    EXPECT_TRUE(r.error.contains(QStringLiteral("bad.map, line 1"))) << r.error.toStdString();
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST(ExportWebDialog, FileMenuRunsTheCommandTheProgramSet)
+{
+    TfmFontEditor* seen = nullptr;
+    TfmFontEditor::ExportForWebCommand = [&seen](TfmFontEditor& e) { seen = &e; };
+    TfmFontEditor* e = CreateEditor(test::MakeFont({{65, 6, 10}}));
+    e->show();
+    e->UpdateActions();
+    QAction* action = e->Action(QStringLiteral("cm_ExportWeb"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Export for Web and Graphics..."));
+    EXPECT_TRUE(action->isVisible() && action->isEnabled());
+    QMenu* file = nullptr;
+    for (QAction* a : e->menuBar()->actions())
+        if (a->text() == QStringLiteral("&File"))
+            file = a->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->actions().contains(action));
+    action->trigger();
+    EXPECT_EQ(seen, e);
+    TfmFontEditor::ExportForWebCommand = nullptr;
+    e->UpdateActions();
+    EXPECT_FALSE(action->isVisible());
+    test::CloseEveryEditor();
+}
+
+int main(int argc, char** argv) { return gs::test::RunGuiTests(argc, argv); }
