@@ -33,8 +33,6 @@ std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, s
 {
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || !rgba)
         throw Exception(Format("Cannot write a PNG picture of %d x %d pixels", width, height));
-    if (compression < 0 || compression > 9)
-        compression = 9;
 
     bool opaque = dropOpaqueAlpha;
     for (int y = 0; opaque && y < height; ++y) {
@@ -68,13 +66,13 @@ std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, s
     png_infop info = png_create_info_struct(png);
     // Everything libpng may longjmp over lives above this point or is trivially destructible.
     std::vector<png_text> chunks(texts.size());
-    std::vector<png_const_bytep> rows(size_t(height));
+    std::vector<png_const_bytep> rows(static_cast<size_t>(height));
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw Exception("Cannot write a PNG picture: " + (error.empty() ? std::string("out of memory") : error));
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_compression_level(png, compression);
+    png_set_compression_level(png, compression < 0 || compression > 9 ? 9 : compression);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
