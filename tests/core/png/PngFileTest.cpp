@@ -48,8 +48,9 @@ TEST(PngFile, WritesRgbaOrRgbWithPlainTextChunks)
         EXPECT_NE(type, "iTXt");
         if (type == "tEXt") {
             ++texts;
-            if (data.rfind("Thumb::URI", 0) == 0)
+            if (data.rfind("Thumb::URI", 0) == 0) {
                 EXPECT_EQ(data, "Thumb::URI" + std::string(1, '\0') + longUri);
+            }
         }
     }
     EXPECT_EQ(texts, 2);

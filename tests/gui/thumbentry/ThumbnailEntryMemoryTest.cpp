@@ -122,45 +122,46 @@ QByteArray ReadSeed(const char* name)
 
 constexpr long long kBound = 4ll << 20; // a 1024 x 1024 entry decodes into 4 MB
 
-} // namespace
-
-TEST(ThumbnailEntryMemory, AHostileEntryIsAMissWithinAFixedBound)
+gs::gui::TThumbFileFacts SeedFacts()
 {
     gs::gui::TThumbFileFacts facts;
     facts.path = QStringLiteral("/fonts/a font.fnt");
     facts.mtime = 1700000000;
     facts.size = 4242;
+    return facts;
+}
+
+// The entry read as the browser reads it, with the peak of the allocations meanwhile.
+QImage ReadEntry(const QByteArray& bytes, long long& peak)
+{
+    QImage image;
+    peak = PeakAllocation([&] {
+        QBuffer entry;
+        entry.setData(bytes);
+        entry.open(QIODevice::ReadOnly);
+        image = gs::gui::CurrentThumbnail(entry, SeedFacts());
+    });
+    return image;
+}
+
+} // namespace
+
+TEST(ThumbnailEntryMemory, AHostileEntryIsAMissWithinAFixedBound)
+{
     // The regression seed: a text chunk whose length field lies far beyond the file's end.
     for (const char* seed : {"text-length-past-end.png", "truncated.png", "stale-entry.png"}) {
         const QByteArray bytes = ReadSeed(seed);
         ASSERT_FALSE(bytes.isEmpty()) << seed;
-        QImage image;
-        const long long peak = PeakAllocation([&] {
-            QBuffer entry;
-            entry.setData(bytes);
-            entry.open(QIODevice::ReadOnly);
-            image = gs::gui::CurrentThumbnail(entry, facts);
-        });
-        EXPECT_TRUE(image.isNull()) << seed;
+        long long peak = 0;
+        EXPECT_TRUE(ReadEntry(bytes, peak).isNull()) << seed;
         EXPECT_LT(peak, kBound) << seed << ": " << peak << " bytes at the peak";
     }
 }
 
 TEST(ThumbnailEntryMemory, AMatchingEntryStillDecodes)
 {
-    gs::gui::TThumbFileFacts facts;
-    facts.path = QStringLiteral("/fonts/a font.fnt");
-    facts.mtime = 1700000000;
-    facts.size = 4242;
-    const QByteArray bytes = ReadSeed("current-entry.png");
-    QImage image;
-    const long long peak = PeakAllocation([&] {
-        QBuffer entry;
-        entry.setData(bytes);
-        entry.open(QIODevice::ReadOnly);
-        image = gs::gui::CurrentThumbnail(entry, facts);
-    });
-    ASSERT_FALSE(image.isNull());
+    long long peak = 0;
+    EXPECT_FALSE(ReadEntry(ReadSeed("current-entry.png"), peak).isNull());
     EXPECT_GT(peak, 0) << "the counting hook sees allocations";
     EXPECT_LT(peak, kBound);
 }
