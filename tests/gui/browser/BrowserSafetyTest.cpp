@@ -9,6 +9,7 @@
 #include "support/FifoGuard.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
@@ -166,10 +167,10 @@ TEST_F(SafetyFixture, MoveToTheShownFolderIsRefusedInsideTheDialog)
             }
         });
         dialog->setDirectory(Q(dir / "shown"));
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
         stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
         dialog->setDirectory(Q(dir / "to"));
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     b.MoveSelected();
     EXPECT_TRUE(stayedOpen) << "the dialog stays open for another choice";
