@@ -127,7 +127,16 @@ QImage CurrentThumbnail(std::span<const uint8_t> entry, const TThumbFileFacts& f
 
 QImage CurrentThumbnail(QIODevice& entry, const TThumbFileFacts& file)
 {
-    const QByteArray bytes = entry.read(qint64(kMaxThumbEntryBytes) + 1);
+    // In parts: asking the device for the largest entry at once would reserve that much.
+    if (!entry.isSequential() && entry.size() - entry.pos() > qint64(kMaxThumbEntryBytes))
+        return {};
+    QByteArray bytes;
+    while (bytes.size() <= qsizetype(kMaxThumbEntryBytes)) {
+        const QByteArray part = entry.read(64 * 1024);
+        if (part.isEmpty())
+            break;
+        bytes += part;
+    }
     return CurrentThumbnail(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), file);
 }
 
