@@ -19,4 +19,9 @@ if(GLYPHSMITH_TESTS AND TARGET glyphsmith)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/gui/browser/browse-cache-xvfb
                    $<TARGET_FILE:glyphsmith> $<TARGET_FILE:glyphsmith-cli>)
   set_tests_properties(browse-cache-xvfb PROPERTIES TIMEOUT 180)
+  # The same with a window manager, over a folder holding a named pipe and a hidden folder.
+  add_test(NAME browse-fifo-xvfb
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/gui/browser/browse-fifo-xvfb
+                   $<TARGET_FILE:glyphsmith> $<TARGET_FILE:glyphsmith-cli>)
+  set_tests_properties(browse-fifo-xvfb PROPERTIES TIMEOUT 180)
 endif()

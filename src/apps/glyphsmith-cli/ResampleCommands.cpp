@@ -11,48 +11,28 @@
 #include "pictures/Resample.h"
 #include "pictures/Targa.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace gs::cli {
 
 namespace {
 
-// A whole file mapped read-only. Targa pictures are read straight from the mapping: the pictures
-// this command sizes can be hundreds of megabytes, and a copy of the file costs as much as the
-// resampling itself.
-class MappedFile {
+// A whole input file in memory. Targa pictures are read straight from these bytes. They are read,
+// not mapped: a mapped file that another program truncates meanwhile kills the reader with SIGBUS
+// at the first row past the new end.
+class InputFile {
 public:
-    explicit MappedFile(const std::string& file)
+    explicit InputFile(const std::string& file)
     {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw EFOpenError(Format("Cannot open file: \"%s\".", file.c_str()));
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (p != MAP_FAILED) {
-                data_ = static_cast<const uint8_t*>(p);
-                size_ = size_t(st.st_size);
-            }
-        }
-        ::close(fd);
+        TFileStream in(file, FileMode::OpenRead);
+        bytes_ = ReadRestOfStream(in);
+        if (bytes_.Got != bytes_.Size)
+            throw EStreamError(Format("Error reading \"%s\": the file changed while it was read.", file.c_str()));
     }
-    ~MappedFile()
-    {
-        if (data_)
-            ::munmap(const_cast<uint8_t*>(data_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    bool mapped() const { return data_ != nullptr; }
-    std::span<const uint8_t> bytes() const { return {data_, size_}; }
+    bool empty() const { return bytes_.Size == 0; }
+    std::span<const uint8_t> bytes() const { return bytes_.Delivered(); }
 
 private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
+    TStreamBytes bytes_;
 };
 
 void RequireFile(const std::string& file)
@@ -73,12 +53,12 @@ std::unique_ptr<TLogo> LoadInput(const std::string& file)
 {
     RequireFile(file);
     if (IsTarga(file)) {
-        MappedFile mapped(file);
-        if (mapped.mapped()) {
+        const InputFile input(file);
+        if (!input.empty()) {
             TLogoInfo info;
             PixelBuffer pixels;
             bool hasAlpha = false;
-            if (!ReadTarga(mapped.bytes(), info, pixels, hasAlpha) || info.IsEmpty() || !pixels)
+            if (!ReadTarga(input.bytes(), info, pixels, hasAlpha) || info.IsEmpty() || !pixels)
                 throw Exception("Unknown Graphic Format");
             auto logo = std::make_unique<TLogo>();
             logo->ExchangeImage(info, pixels);
@@ -157,9 +137,9 @@ bool ResampleTargaFile(const std::string& in, const std::string& out, int format
     RequireFile(in);
     if (format != gfTarga || !IsTarga(in))
         return false;
-    MappedFile mapped(in);
+    const InputFile input(in);
     TTargaRows rows;
-    if (!mapped.mapped() || !rows.Open(mapped.bytes()))
+    if (input.empty() || !rows.Open(input.bytes()))
         return false;
     const auto row = [&rows](int y, uint32_t* scratch) {
         rows.Row(size_t(y), scratch);

@@ -73,6 +73,60 @@ void TMemoryStream::SaveToFile(const std::filesystem::path& path)
 
 // ---- file ----
 
+const char* const kNotRegularFile = "It is not a regular file.";
+
+int OpenRegularFile(const std::filesystem::path& path, int flags, bool* notRegular)
+{
+    if (notRegular)
+        *notRegular = false;
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, for good; a file swapped for
+    // one between a check and the open would do the same. So: open without blocking, look at
+    // what was opened, and only then make reads block as usual.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        if (notRegular && error != EISDIR)
+            *notRegular = true;
+        errno = error;
+        return -1;
+    }
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (fileFlags != -1)
+        ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsRegularFile(const std::filesystem::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out)
+{
+    out.clear();
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0 && uint64_t(st.st_size) <= maxBytes;
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        // One byte more than announced shows a file that grew meanwhile.
+        uint8_t extra = 0;
+        ok = ::pread(fd, out.data(), out.size(), 0) == ssize_t(out.size()) &&
+             ::pread(fd, &extra, 1, off_t(out.size())) == 0;
+    }
+    ::close(fd);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
 TFileStream::TFileStream(const std::filesystem::path& path, FileMode mode) : path_(path)
 {
     int flags = O_CLOEXEC;
@@ -81,18 +135,13 @@ TFileStream::TFileStream(const std::filesystem::path& path, FileMode mode) : pat
     case FileMode::OpenReadWrite: flags |= O_RDWR; break;
     case FileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    fd_ = ::open(path.c_str(), flags, 0666);
+    bool notRegular = false;
+    fd_ = OpenRegularFile(path, flags, &notRegular);
     if (fd_ < 0) {
-        const std::string reason = std::strerror(errno);
+        const std::string reason = notRegular ? std::string(kNotRegularFile) : std::strerror(errno);
         if (mode == FileMode::Create)
             throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), reason.c_str()));
         throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), reason.c_str()));
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw EFOpenError(Format("Cannot open file \"%s\". %s", path.c_str(), std::strerror(EISDIR)));
     }
 }
 

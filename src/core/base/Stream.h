@@ -69,6 +69,19 @@ private:
 
 enum class FileMode { OpenRead, OpenReadWrite, Create };
 
+// Opens path with the open(2) flags given (O_CLOEXEC added) only when it is a regular file, and
+// never blocks doing so: a named pipe, device or socket is refused (notRegular set, when given)
+// even when it replaced a regular file a moment before. Returns the descriptor, or -1 with errno
+// set (EISDIR for a folder).
+int OpenRegularFile(const std::filesystem::path& path, int flags, bool* notRegular = nullptr);
+// The reason given for such a refusal.
+extern const char* const kNotRegularFile;
+// Whether path (symbolic links followed) is a regular file now.
+bool IsRegularFile(const std::filesystem::path& path);
+// The whole of a regular file of at most maxBytes; false (out empty) for anything else, a file
+// that cannot be read, or one that changed size while it was read.
+bool ReadRegularFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out);
+
 class TFileStream : public TStream {
 public:
     TFileStream(const std::filesystem::path& path, FileMode mode);

@@ -64,6 +64,7 @@ void TTNMachineFont::Reset()
         sampleReady_ = false;
         noSample_ = false;
         status_ = lsOk;
+        complete_ = false;
         totalBytes_ = 0;
         loadedBytes_ = 0;
         fileHeaderName_.clear();
@@ -107,6 +108,12 @@ std::string TTNMachineFont::EffectName() const
 {
     std::lock_guard guard(lock_);
     return effectName_;
+}
+
+bool TTNMachineFont::Complete() const
+{
+    std::lock_guard guard(lock_);
+    return complete_;
 }
 
 int TTNMachineFont::Status() const
@@ -428,6 +435,8 @@ void TMF_BackLoader::Load()
     }
     Progress();
     Yield();
+    std::lock_guard guard(owner_.lock_);
+    owner_.complete_ = true;
 }
 
 } // namespace gs

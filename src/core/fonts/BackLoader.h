@@ -80,6 +80,9 @@ public:
     std::string FileHeaderName() const;
     std::string EffectName() const;
     int Status() const;
+    // Whether the whole font was read. A failure in the extended RGB area leaves Status at 0
+    // with some characters missing; this tells such a font from a complete one.
+    bool Complete() const;
     std::string StatusText() const;
     bool SampleReady() const;
     bool NoSample() const;
@@ -108,6 +111,7 @@ private:
     std::string fileHeaderName_;
     std::string effectName_;
     uint8_t status_ = lsOk;
+    bool complete_ = false;
     TByteBlock sample_;
     bool sampleReady_ = false;
     bool noSample_ = false;

@@ -66,7 +66,7 @@ bool EndsWith(const std::string& s, const char* suffix)
 // Reads the head and the tail of a file for the content tests.
 bool ReadSignature(const std::string& fileName, uint8_t head[26], uint8_t tail[18])
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(fileName, O_RDONLY);
     if (fd < 0)
         return false;
     bool ok = false;

@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QSet>
+#include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace gs::gui {
 
@@ -68,61 +72,111 @@ void TFolderMonitor::SetMonitorSubtree(bool subtree)
 
 void TFolderMonitor::Restart(bool activate)
 {
-    if (watcher_) {
-        // A notification already queued by the old watcher must not reach us any more.
-        watcher_->disconnect(this);
-        watcher_.reset();
-    }
+    // A notification already queued by the old watch must not reach us any more.
+    notifier_.reset();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    watches_.clear();
+    changed_.clear();
+    changedAll_ = false;
     if (!activate || folderName_.isEmpty() || !QFileInfo(folderName_).isDir())
         return;
-    watcher_ = std::make_unique<QFileSystemWatcher>();
-    if (!watcher_->addPath(folderName_)) {
-        watcher_.reset();
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    AddWatch(folderName_);
+    if (watches_.empty()) {
+        ::close(fd_);
+        fd_ = -1;
         return;
     }
-    connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
-        WatchContents();
-        ChangeHandler();
-    });
-    connect(watcher_.get(), &QFileSystemWatcher::fileChanged, this, [this](const QString& file) {
-        // A file replaced by a rename loses its watch; watch the new one.
-        if (watcher_ && QFileInfo::exists(file) && !watcher_->files().contains(file))
-            watcher_->addPath(file);
-        ChangeHandler();
-    });
-    WatchContents();
+    if (subtree_)
+        AddSubfolderWatches(folderName_);
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { ReadEvents(); });
 }
 
-void TFolderMonitor::WatchContents()
+void TFolderMonitor::AddWatch(const QString& folder)
 {
-    if (!watcher_)
-        return;
-    const bool files = (filter_ & (fnSize | fnLastWrite | fnAttributes)) != 0;
-    if (!files && !subtree_)
-        return;
-    QStringList wanted;
-    QDir::Filters kinds = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    if (files)
-        kinds |= QDir::Files;
+    uint32_t mask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    if (filter_ & (fnFileName | fnDirName))
+        mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    if (filter_ & (fnSize | fnLastWrite))
+        mask |= IN_MODIFY | IN_CLOSE_WRITE;
+    if (filter_ & fnAttributes)
+        mask |= IN_ATTRIB;
     if (subtree_)
-        kinds |= QDir::Dirs;
-    QDirIterator it(folderName_, kinds, subtree_ ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (it.fileInfo().isDir() || files)
-            wanted << path;
+        mask |= IN_CREATE | IN_MOVED_TO; // new subfolders get watches of their own
+    const int wd = ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), mask);
+    if (wd >= 0)
+        watches_[wd] = folder;
+}
+
+void TFolderMonitor::AddSubfolderWatches(const QString& folder)
+{
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        AddWatch(it.next());
+}
+
+void TFolderMonitor::ReadEvents()
+{
+    alignas(inotify_event) char buffer[16384];
+    bool any = false;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                changedAll_ = any = true;
+                continue;
+            }
+            const auto watch = watches_.find(event->wd);
+            if (watch == watches_.end())
+                continue;
+            if (event->mask & IN_IGNORED) {
+                watches_.erase(watch);
+                continue;
+            }
+            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+                changedAll_ = any = true;
+                continue;
+            }
+            const QString path = event->len > 0 ? watch->second + QLatin1Char('/') + QFile::decodeName(event->name)
+                                                : watch->second;
+            if (subtree_ && (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO))) {
+                AddWatch(path);
+                AddSubfolderWatches(path);
+            }
+            // Names of folders count only when asked for; files, only for the kinds asked for.
+            const bool isDir = (event->mask & IN_ISDIR) != 0;
+            const bool naming = (event->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) != 0;
+            if (naming && !(filter_ & (isDir ? fnDirName : fnFileName)))
+                continue;
+            if ((event->mask & (IN_MODIFY | IN_CLOSE_WRITE)) && !(filter_ & (fnSize | fnLastWrite)))
+                continue;
+            if ((event->mask & IN_ATTRIB) && !(filter_ & fnAttributes))
+                continue;
+            changed_.insert(path);
+            any = true;
+        }
     }
-    // A set: the folder may hold hundreds of files, and this runs after every change burst.
-    const QStringList watchedFiles = watcher_->files();
-    const QStringList watchedDirs = watcher_->directories();
-    QSet<QString> watched(watchedFiles.begin(), watchedFiles.end());
-    watched.unite(QSet<QString>(watchedDirs.begin(), watchedDirs.end()));
-    QStringList missing;
-    for (const QString& path : wanted)
-        if (!watched.contains(path))
-            missing << path;
-    if (!missing.isEmpty())
-        watcher_->addPaths(missing);
+    if (any)
+        ChangeHandler();
+}
+
+QSet<QString> TFolderMonitor::TakeChanges(bool& all)
+{
+    all = changedAll_;
+    changedAll_ = false;
+    QSet<QString> changes;
+    changes.swap(changed_);
+    return changes;
 }
 
 void TFolderMonitor::ChangeHandler()

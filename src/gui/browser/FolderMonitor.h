@@ -1,14 +1,18 @@
 #pragma once
 // Watches one folder (optionally its subfolders) and reports changes on the user-interface
 // thread, collapsing a burst of changes into one notification DelayTime after its first change.
-// Built on QFileSystemWatcher (inotify): the folder itself reports names coming and going; with
-// the size, last-write or attribute filters the files in it are watched too, so a font rewritten
-// in place is reported as well.
-#include <QFileSystemWatcher>
+// One inotify watch on the folder (and one on each subfolder with MonitorSubtree) tells which
+// entries changed: names coming and going, and, with the size, last-write or attribute filters,
+// files written in place. No file gets a watch of its own, so a folder of thousands of files
+// costs one watch, and the owner looks again only at the names that changed.
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <memory>
+
+class QSocketNotifier;
 
 namespace gs::gui {
 
@@ -29,7 +33,7 @@ public:
     ~TFolderMonitor() override;
 
     // True while a watch is set up. Setting True for a folder that does not exist leaves it False.
-    bool Active() const { return watcher_ != nullptr; }
+    bool Active() const { return fd_ >= 0; }
     void SetActive(bool active);
 
     // Milliseconds; 0 reports every change at once. Setting 0 while a notification is pending
@@ -47,16 +51,29 @@ public:
     bool MonitorSubtree() const { return subtree_; }
     void SetMonitorSubtree(bool subtree);
 
+    // The paths that changed since the last call (in the folder or, with MonitorSubtree, in a
+    // subfolder), and then forgotten. `all` is set when the system lost track (its event queue
+    // overflowed, the folder itself went): then everything must be looked at again.
+    QSet<QString> TakeChanges(bool& all);
+    // The watches in place (the folder and, with MonitorSubtree, its subfolders).
+    int WatchCount() const { return int(watches_.size()); }
+
 signals:
     void OnChange();
 
 private:
     void Restart(bool activate);
     void ChangeHandler();
-    void WatchContents();
+    void AddWatch(const QString& folder);
+    void AddSubfolderWatches(const QString& folder);
+    void ReadEvents();
     void RaiseChange();
 
-    std::unique_ptr<QFileSystemWatcher> watcher_;
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::map<int, QString> watches_; // watch descriptor -> folder
+    QSet<QString> changed_;
+    bool changedAll_ = false;
     std::unique_ptr<QTimer> delayTimer_;
     unsigned delay_ = 750;
     TFileChangeFilters filter_ = kDefaultFileChangeFilters;

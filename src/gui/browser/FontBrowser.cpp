@@ -2,6 +2,7 @@
 
 #include "browser/BrowserCommands.h"
 #include "browser/BrowseModel.h"
+#include "browser/PlainIconProvider.h"
 #include "browser/ShowBrowser.h"
 #include "browser/TNListView.h"
 
@@ -317,7 +318,13 @@ void TfmFontBrowser::BuildPanes()
     splitter_->setChildrenCollapsible(false);
 
     fsModel_ = new QFileSystemModel(this);
-    fsModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    // Icons and types by kind only: the stock provider reads files to guess their type, which
+    // blocks for good on some (/proc, named pipes).
+    // (One for the program: the model's reader thread may still ask it while the window goes.)
+    static TPlainIconProvider plainIcons;
+    fsModel_->setIconProvider(&plainIcons);
+    // Hidden folders too: fonts may live in one, and the tree is the way there.
+    fsModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
     fsModel_->setReadOnly(true);
     fsModel_->setRootPath(QDir::rootPath());
     tree_ = new QTreeView(splitter_);
@@ -670,21 +677,54 @@ QString TfmFontBrowser::FolderDialogTitle(const QString& verb) const
     return QStringLiteral("%1 %2 to").arg(verb, what);
 }
 
+namespace {
+
+// A folder dialog that refuses, while it is open, a folder the check names a reason against: the
+// user picks another one without starting over.
+class TCheckedFolderDialog : public QFileDialog {
+public:
+    TCheckedFolderDialog(QWidget* parent, const QString& title, const QString& start,
+                         std::function<QString(const QString& folder)> check)
+        : QFileDialog(parent, title, start), check_(std::move(check))
+    {
+        setObjectName(QStringLiteral("FolderDialog"));
+        setFileMode(QFileDialog::Directory);
+        setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (check_ && !chosen.isEmpty()) {
+            const QString reason = check_(QDir::cleanPath(chosen.first()));
+            if (!reason.isEmpty()) {
+                QMessageBox::warning(this, windowTitle(), reason);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<QString(const QString&)> check_;
+};
+
+} // namespace
+
 QString TfmFontBrowser::ChooseDestination(const QString& title, bool refuseShown)
 {
     QString start = DeepestExistingFolder(destination_);
     if (start.isEmpty())
         start = QDir::homePath();
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty())
+    const QString shown = QFileInfo(CurrentFolder()).canonicalFilePath();
+    TCheckedFolderDialog dialog(this, title, start, [&](const QString& folder) {
+        if (refuseShown && !shown.isEmpty() && QFileInfo(folder).canonicalFilePath() == shown)
+            return QStringLiteral("The fonts are already in \"%1\".").arg(DisplayNameOf(folder));
+        return QString();
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString folder = QDir::cleanPath(chosen);
-    if (refuseShown && QFileInfo(folder).canonicalFilePath() == QFileInfo(CurrentFolder()).canonicalFilePath()) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The fonts are already in \"%1\".").arg(DisplayNameOf(folder)));
-        return {};
-    }
+    const QString folder = QDir::cleanPath(dialog.selectedFiles().first());
     destination_ = folder;
     return folder;
 }

@@ -41,7 +41,8 @@ void TfmFontBrowser::ThumbnailReady(TBrowseData& entry, qint64 renderMs)
     if (renderMs <= 0 || entry.Thumbnail.isNull())
         return;
     const auto* producer = dynamic_cast<const TFontTNExtractor*>(entry.Extractor.get());
-    const bool failed = producer && producer->LoadStatus() != 0;
+    // A font read only in part gets a failure entry, like one that could not be read at all.
+    const bool failed = producer && (producer->LoadStatus() != 0 || !producer->LoadedWhole());
     const TThumbFileFacts facts = FactsOf(entry.BrowseRec);
     const QImage picture = entry.Thumbnail;
     const TThumbnailCache cache = cache_;

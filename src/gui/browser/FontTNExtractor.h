@@ -20,6 +20,8 @@ public:
 
     // The loader's status code once finished (0: the whole font was read).
     int LoadStatus() const { return font_ ? font_->Status() : 0; }
+    // Whether the whole font was read (a font can end early with status 0).
+    bool LoadedWhole() const { return font_ && font_->Complete(); }
     const QString& FileName() const { return fileName_; }
 
 private:

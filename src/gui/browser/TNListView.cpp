@@ -1,10 +1,12 @@
 #include "browser/TNListView.h"
 
+#include "base/Stream.h"
 #include "browser/FolderMonitor.h"
 #include "browser/FontRowDelegate.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -113,6 +115,7 @@ void TTNListView::SetSizeIndex(int sizeIndex)
 
 void TTNListView::ClearItems()
 {
+    rejected_.clear();
     waiting_.clear();
     addCursor_ = 0;
     model_->Clear();
@@ -120,7 +123,8 @@ void TTNListView::ClearItems()
 
 std::unique_ptr<TBrowseData> TTNListView::NewEntry(const QFileInfo& info) const
 {
-    if (!info.exists() || info.isDir())
+    // Regular files only: opening a named pipe or a device to look for a font could block.
+    if (!info.exists() || !info.isFile() || !IsRegularFile(QFile::encodeName(info.absoluteFilePath()).toStdString()))
         return nullptr;
     auto e = std::make_unique<TBrowseData>();
     e->FileName = info.absoluteFilePath();
@@ -230,7 +234,7 @@ void TTNListView::AddEntries(qint64 deadline)
 {
     while (addCursor_ < waiting_.size()) {
         std::unique_ptr<TBrowseData>& e = waiting_[addCursor_++];
-        const bool accept = !e->FileName.isEmpty() && (!OnAcceptItem || OnAcceptItem(*e));
+        const bool accept = !e->FileName.isEmpty() && OfferEntry(*e);
         if (accept)
             model_->Insert(model_->rowCount(), std::move(e));
         if (clock_.elapsed() >= deadline)
@@ -431,15 +435,99 @@ void TTNListView::Start(int row)
     model_->RowChanged(row);
 }
 
+bool TTNListView::OfferEntry(TBrowseData& entry)
+{
+    if (!OnAcceptItem || OnAcceptItem(entry)) {
+        rejected_.erase(entry.FileName);
+        return true;
+    }
+    // Remembered with its facts: a change elsewhere in the folder does not open it again.
+    rejected_[entry.FileName] = entry.BrowseRec;
+    return false;
+}
+
 void TTNListView::MonitorChanged()
 {
     if (folder_.isEmpty())
         return;
+    bool all = false;
+    const QSet<QString> changes = monitor_->TakeChanges(all);
     if (loadState_ < lsThumbnails) {
         reconcilePending_ = true; // the listing under way may already be out of date
         return;
     }
-    Reconcile();
+    if (all)
+        Reconcile();
+    else
+        ReconcileNames(changes);
+}
+
+void TTNListView::ReconcileNames(const QSet<QString>& paths)
+{
+    if (folder_.isEmpty())
+        return;
+    if (!CanEnumerate(folder_)) {
+        Reconcile();
+        return;
+    }
+    bool changed = false;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (QDir::cleanPath(info.absolutePath()) != folder_)
+            continue; // a subfolder's entry, or the folder itself
+        std::unique_ptr<TBrowseData> fresh = NewEntry(info);
+        const QString name = info.absoluteFilePath();
+        changed = Bring(name, std::move(fresh), model_->RowOf(name)) || changed;
+    }
+    if (changed)
+        Changed();
+}
+
+bool TTNListView::Bring(const QString& fileName, std::unique_ptr<TBrowseData> fresh, int row)
+{
+    if (!fresh) {
+        rejected_.erase(fileName);
+        if (row < 0)
+            return false;
+        model_->Remove(row);
+        return true;
+    }
+    if (row < 0) {
+        // Looked at before and not taken: only a change of its facts makes it worth a new look.
+        const auto seen = rejected_.find(fileName);
+        if (seen != rejected_.end() && SameFacts(seen->second, fresh->BrowseRec))
+            return false;
+        if (!OfferEntry(*fresh))
+            return false;
+        model_->Insert(model_->rowCount(), std::move(fresh));
+        return true;
+    }
+    TBrowseData* e = model_->Entry(row);
+    if (SameFacts(e->BrowseRec, fresh->BrowseRec))
+        return false;
+    if (!OfferEntry(*fresh)) {
+        model_->Remove(row);
+        return true;
+    }
+    e->Extractor.reset();
+    e->BrowseRec = fresh->BrowseRec;
+    e->Info = fresh->Info;
+    e->SizeText = fresh->SizeText;
+    e->DateText = fresh->DateText;
+    e->Modified = fresh->Modified;
+    e->RenderStatus = rsPending;
+    e->StartTick = 0;
+    model_->RowChanged(row);
+    return true;
+}
+
+void TTNListView::Changed()
+{
+    orderDirty_ = true;
+    if (OnBrowserReady)
+        OnBrowserReady();
+    loadState_ = lsThumbnails;
+    ScheduleStep();
 }
 
 void TTNListView::Reconcile()
@@ -459,46 +547,29 @@ void TTNListView::Reconcile()
             found.emplace(e->FileName, std::move(e));
     bool changed = false;
     for (int row = model_->rowCount() - 1; row >= 0; --row) {
-        TBrowseData* e = model_->Entry(row);
-        auto it = found.find(e->FileName);
-        if (it == found.end()) {
-            model_->Remove(row);
-            changed = true;
-            continue;
-        }
-        if (!SameFacts(e->BrowseRec, it->second->BrowseRec)) {
-            TBrowseData& fresh = *it->second;
-            const bool accept = !OnAcceptItem || OnAcceptItem(fresh);
-            if (!accept) {
-                model_->Remove(row);
-            } else {
-                e->Extractor.reset();
-                e->BrowseRec = fresh.BrowseRec;
-                e->Info = fresh.Info;
-                e->SizeText = fresh.SizeText;
-                e->DateText = fresh.DateText;
-                e->Modified = fresh.Modified;
-                e->RenderStatus = rsPending;
-                e->StartTick = 0;
-                model_->RowChanged(row);
-            }
-            changed = true;
-        }
-        found.erase(it);
+        const QString name = model_->Entry(row)->FileName;
+        if (!found.count(name))
+            changed = Bring(name, nullptr, row) || changed;
     }
+    // Rows stay where they are unless one is removed (new ones are appended).
+    std::map<QString, int> rows;
+    const auto mapRows = [&] {
+        rows.clear();
+        for (int row = 0; row < model_->rowCount(); ++row)
+            rows.emplace(model_->Entry(row)->FileName, row);
+    };
+    mapRows();
+    for (auto it = rejected_.begin(); it != rejected_.end();)
+        it = found.count(it->first) ? std::next(it) : rejected_.erase(it);
     for (auto& [name, e] : found) {
-        if (OnAcceptItem && !OnAcceptItem(*e))
-            continue;
-        model_->Insert(model_->rowCount(), std::move(e));
-        changed = true;
+        const auto at = rows.find(name);
+        const int before = model_->rowCount();
+        changed = Bring(name, std::move(e), at == rows.end() ? -1 : at->second) || changed;
+        if (model_->rowCount() < before)
+            mapRows();
     }
-    if (!changed)
-        return;
-    orderDirty_ = true;
-    if (OnBrowserReady)
-        OnBrowserReady();
-    loadState_ = lsThumbnails;
-    ScheduleStep();
+    if (changed)
+        Changed();
 }
 
 void TTNListView::resizeEvent(QResizeEvent* event)

@@ -12,10 +12,12 @@
 
 #include <QDrag>
 #include <QFileInfo>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,9 @@ public:
     // Re-reads the bound folder and brings the rows in line with it: new fonts appear, vanished
     // ones go, rewritten ones get their thumbnail again. The folder monitor calls it.
     void Reconcile();
+    // The same for the given paths only (what the folder monitor saw change); entries that were
+    // not taken before are looked at again only when their size or time changed.
+    void ReconcileNames(const QSet<QString>& paths);
 
     // How many thumbnails are produced at once.
     void SetMaxProducers(int count) { maxProducers_ = std::max(1, count); }
@@ -122,6 +127,9 @@ private:
     std::vector<int> VisibilityOrder(const std::vector<int>& rows) const;
     void ScheduleStep();
     void MonitorChanged();
+    bool OfferEntry(TBrowseData& entry);
+    bool Bring(const QString& fileName, std::unique_ptr<TBrowseData> fresh, int row);
+    void Changed();
     std::unique_ptr<TBrowseData> NewEntry(const QFileInfo& info) const;
     qint64 DragNow() const;
     Qt::DropAction DropEffect(const QDropEvent* event) const;
@@ -142,6 +150,7 @@ private:
     QElapsedTimer clock_;
     QTimer timer_;
     std::unique_ptr<TFolderMonitor> monitor_;
+    std::map<QString, TBrowseRec> rejected_; // files not taken, with their facts when looked at
     bool draggingOut_ = false;
     bool bringPending_ = false;
     qint64 enterTick_ = 0;

@@ -1,13 +1,13 @@
 #include "browser/ThumbnailCache.h"
 
 #include "base/Stream.h"
+#include "pictures/PngChunks.h"
+#include "pictures/PngFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 
 #include <sys/stat.h>
 
@@ -97,38 +97,58 @@ QString TThumbnailCache::FailurePath(const QByteArray& uri) const
     return root_ + "/fail/glyphsmith/" + ThumbFileName(uri);
 }
 
+QImage CurrentThumbnail(std::span<const uint8_t> entry, const TThumbFileFacts& file)
+{
+    // Any program of the user may have written the entry: look at its structure and read its
+    // tags from the tEXt chunks (as the desktop's own check does) before a decoder sees a byte.
+    if (entry.size() > kMaxThumbEntryBytes)
+        return {};
+    TPngLimits limits;
+    limits.maxTextChunk = kMaxThumbTextChunk;
+    limits.maxWidth = 1024;
+    limits.maxHeight = 1024;
+    TPngStructure png;
+    if (!CheckPngStructure(entry, limits, png))
+        return {};
+    const std::string* uri = png.Text("Thumb::URI");
+    if (!uri || QByteArray::fromStdString(*uri) != ThumbFileUri(file.path))
+        return {};
+    const std::string* mtime = png.Text("Thumb::MTime");
+    bool ok = false;
+    if (!mtime || QByteArray::fromStdString(*mtime).toLongLong(&ok) != file.mtime || !ok)
+        return {};
+    if (const std::string* size = png.Text("Thumb::Size");
+        size && (QByteArray::fromStdString(*size).toLongLong(&ok) != file.size || !ok))
+        return {};
+    QImage image;
+    image.loadFromData(entry.data(), int(entry.size()), "png");
+    return image;
+}
+
 QImage CurrentThumbnail(QIODevice& entry, const TThumbFileFacts& file)
 {
-    QImageReader reader(&entry, "png");
-    reader.setAutoTransform(false);
-    // Foreign files can be anything; refuse pictures larger than the x-large size early.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > 1024 || size.height() > 1024)
+    // In parts: asking the device for the largest entry at once would reserve that much.
+    if (!entry.isSequential() && entry.size() - entry.pos() > qint64(kMaxThumbEntryBytes))
         return {};
-    // Text chunks may also follow the picture data: read the picture, then ask for the keys.
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.text(QStringLiteral("Thumb::URI")).toUtf8() != ThumbFileUri(file.path))
-        return {};
-    bool ok = false;
-    const qint64 mtime = image.text(QStringLiteral("Thumb::MTime")).toLongLong(&ok);
-    if (!ok || mtime != file.mtime)
-        return {};
-    const QString sizeText = image.text(QStringLiteral("Thumb::Size"));
-    if (!sizeText.isEmpty() && sizeText.toLongLong(&ok) != file.size)
-        return {};
-    return image;
+    QByteArray bytes;
+    while (bytes.size() <= qsizetype(kMaxThumbEntryBytes)) {
+        const QByteArray part = entry.read(64 * 1024);
+        if (part.isEmpty())
+            break;
+        bytes += part;
+    }
+    return CurrentThumbnail(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), file);
 }
 
 namespace {
 
 QImage ReadCurrent(const QString& entryPath, const TThumbFileFacts& file)
 {
-    QFile entry(entryPath);
-    if (!entry.open(QIODevice::ReadOnly))
+    // Only a regular file, opened so that a pipe put in its place cannot block the browser.
+    std::vector<uint8_t> bytes;
+    if (!ReadRegularFile(QFile::encodeName(entryPath).toStdString(), kMaxThumbEntryBytes, bytes))
         return {};
-    return CurrentThumbnail(entry, file);
+    return CurrentThumbnail(bytes, file);
 }
 
 } // namespace
@@ -151,22 +171,24 @@ bool TThumbnailCache::WriteEntry(const QString& target, const TThumbFileFacts& r
         return false;
     if (!MakePrivateDirs(QFileInfo(target).absolutePath()))
         return false;
-    QImage tagged = picture;
-    tagged.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(ThumbFileUri(rendered.path)));
-    tagged.setText(QStringLiteral("Thumb::MTime"), QString::number(rendered.mtime));
-    tagged.setText(QStringLiteral("Thumb::Size"), QString::number(rendered.size));
-    tagged.setText(QStringLiteral("Software"), QStringLiteral("Glyphsmith"));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setCompression(1); // small pictures: fast compression costs a few bytes only
-    if (!writer.write(tagged))
+    // libpng rather than Qt's writer: Qt stores long texts (any real URI) as zTXt, which the
+    // desktop's readers do not take; and the entry is compressed properly.
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = EncodePngRgba(rgba.constBits(), rgba.width(), rgba.height(), size_t(rgba.bytesPerLine()),
+                              {{"Thumb::URI", ThumbFileUri(rendered.path).toStdString()},
+                               {"Thumb::MTime", std::to_string(rendered.mtime)},
+                               {"Thumb::Size", std::to_string(rendered.size)},
+                               {"Software", "Glyphsmith"}},
+                              9, true);
+    } catch (...) {
         return false;
+    }
     try {
         SaveFileAtomically(
             QFile::encodeName(target).toStdString(),
-            [&](TStream& out) { out.WriteBuffer(bytes.constData(), bytes.size()); },
+            [&](TStream& out) { out.WriteBuffer(bytes.data(), int64_t(bytes.size())); },
             TAtomicSaveOptions{0600, false});
     } catch (...) {
         return false;

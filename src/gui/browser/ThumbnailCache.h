@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+#include <span>
+
 class QIODevice;
 
 namespace gs::gui {
@@ -29,8 +32,16 @@ QByteArray ThumbFileUri(const QString& absolutePath);
 // Lower-case hex md5 of the URI, plus ".png".
 QString ThumbFileName(const QByteArray& uri);
 
+// Bounds for entries read from the cache: an x-large thumbnail is at most 1024 x 1024, so
+// anything far larger is no entry of this cache; a tag is a URI or a number.
+constexpr size_t kMaxThumbEntryBytes = size_t(8) << 20;
+constexpr size_t kMaxThumbTextChunk = 4096;
+
 // The picture of a cache entry when it is a thumbnail of the file as it is (URI, MTime and Size
-// when present all match, at most 1024 x 1024); a null image for anything else.
+// when present all match, at most 1024 x 1024); a null image for anything else. The entry's
+// structure is checked and its tags read from the tEXt chunks first; only an entry that passes
+// and matches is decoded.
+QImage CurrentThumbnail(std::span<const uint8_t> entry, const TThumbFileFacts& file);
 QImage CurrentThumbnail(QIODevice& entry, const TThumbFileFacts& file);
 
 class TThumbnailCache {

@@ -144,7 +144,14 @@ int RenderFontThumbnail(const std::string& fileName, Bitmap24& out)
     while (!font.Finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ComposeFontThumbnail(font, out);
+    if (font.Status() == lsOk && !font.Complete())
+        return kThumbPartialFont;
     return font.Status();
+}
+
+std::string ThumbnailStatusText(int status)
+{
+    return status == kThumbPartialFont ? std::string("Error loading Character Data") : LoadStatusText(status);
 }
 
 } // namespace gs::gui

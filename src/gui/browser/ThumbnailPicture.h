@@ -37,7 +37,11 @@ const Bitmap24& ThumbGridBackground();
 void ComposeFontThumbnail(TTNMachineFont& font, Bitmap24& out);
 
 // Reads the whole font on the background loader and composes the finished thumbnail. Returns the
-// loader's status code (0 when the font was read completely).
+// loader's status code, kThumbPartialFont for a font that ended early without one, and 0 only
+// when the font was read completely.
+constexpr int kThumbPartialFont = 100;
 int RenderFontThumbnail(const std::string& fileName, Bitmap24& out);
+// The message for a status RenderFontThumbnail returned; empty for 0.
+std::string ThumbnailStatusText(int status);
 
 } // namespace gs::gui

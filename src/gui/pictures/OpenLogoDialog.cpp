@@ -1,6 +1,8 @@
 #include "pictures/BitmapImages.h"
 #include "pictures/OpenLogoDialog.h"
 
+#include "base/Stream.h"
+
 #include "app/AppSettings.h"
 #include "base/Exceptions.h"
 #include "fonts/FittedPicture.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -226,7 +229,10 @@ void TOpenLogoDialog::SelectionChanged(const QString& path)
 {
     const QFileInfo info(path);
     current_ = path;
-    if (info.isFile() && info.isReadable()) {
+    bool fresh = false;
+    // Regular files only: a named pipe would block the dialog when opened.
+    if (info.isFile() && info.isReadable() && IsRegularFile(QFile::encodeName(path).toStdString())) {
+        fresh = true;
         selected_->Clear();
         partner_->Clear();
         result_->Clear();
@@ -239,8 +245,9 @@ void TOpenLogoDialog::SelectionChanged(const QString& path)
             if (LoadLogoWithAlpha(loaded, name, std::string(), false) && loaded)
                 selected_ = std::move(loaded);
             if (!selected_->IsEmpty()) {
-                const bool pairing =
-                    selected_->Info().Format == fmBitmap && trackAlpha_->isEnabled() && trackAlpha_->isChecked();
+                // The box's enabled state still belongs to the file selected before: only the
+                // new file's kind and the user's choice count.
+                const bool pairing = selected_->Info().Format == fmBitmap && trackAlpha_->isChecked();
                 int assoc = 0;
                 std::string alphaName, colorName;
                 if (pairing)
@@ -285,7 +292,9 @@ void TOpenLogoDialog::SelectionChanged(const QString& path)
     if (!partner_)
         partner_ = std::make_unique<TLogo>();
     const bool resultTGA = result_->Info().Format == fmTGA && !result_->IsEmpty();
-    if (resultTGA && invertAlpha_->isChecked() && invertAlpha_->isEnabled())
+    // Only a picture just read is inverted: the one kept from before (no file selected now, as
+    // after a change of folder) was inverted when it was read.
+    if (fresh && resultTGA && invertAlpha_->isChecked())
         InvertLogoAlpha(result_->Info(), result_->Pixels());
     ++updating_;
     trackAlpha_->setEnabled(!(readable_ && selected_->Info().Format != fmBitmap));

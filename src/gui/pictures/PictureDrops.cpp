@@ -5,14 +5,19 @@
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureTransfer.h"
 
+#include "base/Stream.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
 namespace gs::gui {
 
 namespace {
+
+// Larger files are no picture a character could take.
+constexpr size_t kMaxDroppedFileBytes = size_t(256) << 20;
 
 TDroppedPicture FromIncoming(TIncomingPicture& incoming)
 {
@@ -37,8 +42,12 @@ bool ReadDroppedFile(const QUrl& url, TDroppedPicture& dropped, QString& error)
         error = QStringLiteral("\"%1\" is a folder, not a picture file.").arg(path);
         return false;
     }
-    if (!info.isFile()) {
+    if (!info.exists()) {
         error = QStringLiteral("The picture file %1 does not exist.").arg(path);
+        return false;
+    }
+    if (!IsRegularFile(QFile::encodeName(path).toStdString())) {
+        error = QStringLiteral("\"%1\" is not a regular file.").arg(path);
         return false;
     }
     TIncomingPicture incoming;
@@ -46,8 +55,11 @@ bool ReadDroppedFile(const QUrl& url, TDroppedPicture& dropped, QString& error)
         dropped = FromIncoming(incoming);
         return true;
     }
-    QImageReader reader(path);
-    const QImage image = reader.canRead() ? reader.read() : QImage();
+    // Read as bytes first: only a regular file, never blocking, and a PNG checked before decoding.
+    std::vector<uint8_t> bytes;
+    QImage image;
+    if (ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxDroppedFileBytes, bytes))
+        image = DecodeCheckedPicture(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     TLogoInfo pictureInfo;
     PixelBuffer pixels;
     if (image.isNull() || !ImageToLogo(image, pictureInfo, pixels)) {

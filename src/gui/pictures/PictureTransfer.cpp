@@ -1,11 +1,14 @@
 #include "pictures/PictureTransfer.h"
 
+#include "base/Stream.h"
 #include "pictures/LogoClipBlock.h"
 #include "pictures/LogoImage.h"
 #include "pictures/PictureFiles.h"
+#include "pictures/PngChunks.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -35,6 +38,23 @@ QString NamedPictureFile(const QMimeData* data)
 
 } // namespace
 
+QImage DecodeCheckedPng(const QByteArray& bytes)
+{
+    const std::span<const uint8_t> png(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    TPngStructure structure;
+    if (!CheckPngStructure(png, TPngLimits(), structure))
+        return {};
+    return QImage::fromData(bytes, "png");
+}
+
+QImage DecodeCheckedPicture(const QByteArray& bytes)
+{
+    const std::span<const uint8_t> head(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    if (HasPngSignature(head))
+        return DecodeCheckedPng(bytes);
+    return QImage::fromData(bytes);
+}
+
 bool MimeOffersImage(const QMimeData* data)
 {
     if (data->hasImage())
@@ -49,13 +69,17 @@ namespace {
 
 QImage ImageOf(const QMimeData* data)
 {
+    // PNG from another program is checked before any decoder sees it (asking for the image data
+    // would decode it unchecked); a PNG that fails gives no picture at all.
+    if (data->hasFormat(QStringLiteral("image/png")))
+        return DecodeCheckedPng(data->data(QStringLiteral("image/png")));
     QImage image = qvariant_cast<QImage>(data->imageData());
     if (!image.isNull())
         return image;
     for (const QString& format : data->formats()) {
         if (!format.startsWith(QLatin1String("image/")))
             continue;
-        image = QImage::fromData(data->data(format));
+        image = DecodeCheckedPicture(data->data(format));
         if (!image.isNull())
             return image;
     }
@@ -105,7 +129,7 @@ bool PictureFromImageData(const QMimeData* data, TIncomingPicture& picture, QStr
 
 bool LoadPictureFile(const QString& path, TIncomingPicture& picture, QString& error)
 {
-    if (!QFileInfo(path).isFile()) {
+    if (!IsRegularFile(QFile::encodeName(path).toStdString())) {
         error = QStringLiteral("The picture file %1 does not exist.").arg(path);
         return false;
     }

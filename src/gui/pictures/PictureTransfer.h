@@ -48,6 +48,10 @@ bool PictureFromImageData(const QMimeData* data, TIncomingPicture& picture, QStr
 bool LoadPictureFile(const QString& path, TIncomingPicture& picture, QString& error);
 // The image as PNG bytes (with its alpha).
 QByteArray PngBytes(const QImage& image);
+// Picture bytes from outside decoded; PNG only after its structure passed the check (a declared
+// chunk or picture size the bytes cannot hold gives a null image, with nothing allocated for it).
+QImage DecodeCheckedPng(const QByteArray& bytes);
+QImage DecodeCheckedPicture(const QByteArray& bytes);
 
 // Whether the data offers a picture, and whether it also names the picture's file (what Paste
 // Link takes). Cheap: nothing is decoded and no file is read.

@@ -1,6 +1,9 @@
 // The desktop's thumbnail cache: names, lookup rules and the store rules.
 #include "BrowserTestSupport.h"
 #include "browser/ThumbnailCache.h"
+#include "browser/ThumbnailPicture.h"
+#include "pictures/BitmapImages.h"
+#include "support/FifoGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -167,6 +171,79 @@ TEST_F(CacheFixture, UnreadableFontsGoToTheFailFolder)
     EXPECT_TRUE(cache.HasCurrentFailure(facts));
     // The good thumbnail stays where it was.
     EXPECT_EQ(cache.Lookup(facts).pixel(0, 0), qRgb(3, 3, 3));
+}
+
+// Tags as the desktop's own check reads them (GLib's thumbnail-verify): plain tEXt chunks only,
+// keyword, a zero byte, the value.
+std::map<std::string, std::string> DesktopTags(const std::vector<uint8_t>& png, std::vector<std::string>& types)
+{
+    std::map<std::string, std::string> tags;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+        const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+        types.push_back(type);
+        if (type == "tEXt") {
+            const std::string data(png.begin() + long(at) + 8, png.begin() + long(at + 8 + length));
+            const size_t nul = data.find('\0');
+            if (nul != std::string::npos)
+                tags[data.substr(0, nul)] = data.substr(nul + 1);
+        }
+        at += 12 + length;
+    }
+    return tags;
+}
+
+TEST_F(CacheFixture, EntriesAreReadableByTheDesktopAndSmall)
+{
+    // A real path is long: Qt's writer stored such a URI compressed, which the desktop ignores.
+    const auto deep = dir / "fonts" / "a folder with a rather long name" / "and another one";
+    std::filesystem::create_directories(deep);
+    const auto longFont = deep / "Station Ident Bold.fnt";
+    FontBuilder b;
+    for (int c = 0; c < 96; ++c)
+        b.AddRGBA(c, 8, 12, uint32_t(c));
+    WriteFile(longFont, b.Build());
+    TThumbFileFacts longFacts;
+    ASSERT_TRUE(ReadThumbFileFacts(Q(longFont), longFacts));
+    ASSERT_GT(ThumbFileUri(longFacts.path).size(), 80);
+    Bitmap24 rendered;
+    ASSERT_EQ(RenderFontThumbnail(longFont.string(), rendered), 0);
+    ASSERT_TRUE(cache.Store(longFacts, BitmapImage(rendered)));
+
+    const std::vector<uint8_t> entry = ReadFile(cache.EntryPath(ThumbFileUri(longFacts.path)).toStdString());
+    std::vector<std::string> types;
+    const auto tags = DesktopTags(entry, types);
+    EXPECT_EQ(tags.count("Thumb::URI") ? tags.at("Thumb::URI") : "", ThumbFileUri(longFacts.path).toStdString());
+    EXPECT_EQ(tags.count("Thumb::MTime") ? tags.at("Thumb::MTime") : "", std::to_string(longFacts.mtime));
+    EXPECT_EQ(tags.count("Thumb::Size") ? tags.at("Thumb::Size") : "", std::to_string(longFacts.size));
+    for (const std::string& t : types)
+        EXPECT_TRUE(t != "zTXt" && t != "iTXt") << t;
+    // Compressed as well as the picture allows (the command-line tool's 448 x 108 grid is a few KB).
+    EXPECT_LT(entry.size(), 16u * 1024) << entry.size() << " bytes";
+    const QImage back = cache.Lookup(longFacts);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), BitmapImage(rendered).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(CacheFixture, AHostileEntryIsAMissAndIsReplaced)
+{
+    const QString entry = cache.EntryPath(ThumbFileUri(facts.path));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    // The fuzzing find: a text chunk declaring about 2 GB in a file of a few hundred bytes.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GLYPHSMITH_FUZZ_CORPUS "/gui_thumbnail_entry/text-length-past-end.png"), entry));
+    EXPECT_TRUE(cache.Lookup(facts).isNull());
+    // A named pipe in the entry's place is never opened.
+    std::filesystem::remove(entry.toStdString());
+    {
+        FifoGuard fifo(entry.toStdString());
+        ASSERT_TRUE(fifo.Made());
+        EXPECT_TRUE(cache.Lookup(facts).isNull());
+        EXPECT_FALSE(cache.HasCurrentFailure(facts));
+        EXPECT_FALSE(fifo.Released());
+    }
+    std::filesystem::remove(entry.toStdString());
+    ASSERT_TRUE(cache.Store(facts, Picture(qRgb(4, 5, 6))));
+    EXPECT_EQ(cache.Lookup(facts).pixel(0, 0), qRgb(4, 5, 6));
 }
 
 TEST_F(CacheFixture, UnwritableCacheFailsQuietly)

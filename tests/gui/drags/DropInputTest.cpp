@@ -6,7 +6,9 @@
 
 #include "pictures/LogoImage.h"
 #include "pictures/PictureTransfer.h"
+#include "support/FifoGuard.h"
 
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
@@ -106,6 +108,13 @@ TEST_F(DropInput, BadInputIsReportedAndTheFontStaysAsItWas)
     std::filesystem::create_directories(dir_.path() / "folder");
     const auto url = [](const std::filesystem::path& p) { return QUrl::fromLocalFile(QString::fromStdString(p.string())); };
     const QString missing = QString::fromStdString((dir_.path() / "missing.tga").string());
+    test::FifoGuard fifo(dir_.path() / "pipe.tga");
+    // The thumbnail cache's fuzzing find: a PNG whose text chunk claims about 2 GB.
+    QFile seed(QStringLiteral(GLYPHSMITH_FUZZ_CORPUS "/gui_thumbnail_entry/text-length-past-end.png"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray hostile = seed.readAll();
+    const auto hostileFile = dir_.path() / "hostile.png";
+    test::WriteFile(hostileFile, std::vector<uint8_t>(hostile.begin(), hostile.end()));
 
     struct Case {
         const char* name;
@@ -128,6 +137,12 @@ TEST_F(DropInput, BadInputIsReportedAndTheFontStaysAsItWas)
         {"a damaged block", [](QMimeData& d) { d.setData(kCueflyLogoMime, QByteArray("\x0c\0\0\0garbage", 11)); }, QString()},
         {"damaged image data", [](QMimeData& d) { d.setData("image/png", QByteArray("not a png")); },
          QStringLiteral("The dropped picture cannot be read.")},
+        {"PNG data claiming more than it holds", [&](QMimeData& d) { d.setData("image/png", hostile); },
+         QStringLiteral("The dropped picture cannot be read.")},
+        {"a PNG file claiming more than it holds", [&](QMimeData& d) { d.setUrls({url(hostileFile)}); },
+         QStringLiteral("The file %1 holds no picture").arg(QString::fromStdString(hostileFile.string()))},
+        {"a named pipe", [&](QMimeData& d) { d.setUrls({url(fifo.Path())}); },
+         QStringLiteral("\"%1\" is not a regular file.").arg(QString::fromStdString(fifo.Path().string()))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +159,7 @@ TEST_F(DropInput, BadInputIsReportedAndTheFontStaysAsItWas)
         test::CloseEveryEditor();
         edits_.clear();
     }
+    EXPECT_FALSE(fifo.Released()) << "the drop blocked opening the pipe";
 }
 
 // Image files of other kinds (PNG) come in through Qt's readers, without a file name to link.

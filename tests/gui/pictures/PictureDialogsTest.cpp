@@ -109,6 +109,31 @@ TEST_F(PictureDialogs, OpenPairsColourAndAlphaFilesAndDescribesThePicture)
     EXPECT_EQ(dialog.KindText(), "");
 }
 
+TEST_F(PictureDialogs, OpenPreviewDependsOnTheFileNowSelectedOnly)
+{
+    auto picture = TgaPicture();
+    ASSERT_TRUE(SaveLogoToFile(*picture, Path("pic.bmp"), Path("pic_Alpha.bmp"), {}, 100, gfBitmap));
+    ASSERT_TRUE(SaveLogoToFile(*picture, Path("pic.tga"), "", {}, 100, gfTarga));
+    TOpenLogoDialog dialog;
+    dialog.TrackAlphaBox()->setChecked(true);
+    dialog.InvertAlphaBox()->setChecked(false);
+    // After a Targa file (which disables tracking), a bitmap with its alpha file still pairs.
+    dialog.SelectionChanged(QString::fromStdString(Path("pic.tga")));
+    dialog.SelectionChanged(QString::fromStdString(Path("pic.bmp")));
+    EXPECT_EQ(dialog.KindText(), "RGB + Alpha");
+    EXPECT_EQ(test::Normalized(dialog.Result()), test::Normalized(*picture));
+
+    // Inverted once; a change of folder with no file selected leaves the preview as it was.
+    dialog.SelectionChanged(QString::fromStdString(Path("pic.tga")));
+    dialog.InvertAlphaBox()->setChecked(true);
+    const uint8_t inverted = uint8_t(255 - PelA(picture->Pixels()[0]));
+    ASSERT_EQ(PelA(dialog.Result().Pixels()[0]), inverted);
+    for (const QString& nothing : {QString::fromStdString(dir_.path().string()), QString(), QString()}) {
+        dialog.SelectionChanged(nothing);
+        EXPECT_EQ(PelA(dialog.Result().Pixels()[0]), inverted);
+    }
+}
+
 TEST_F(PictureDialogs, OpenSettingsReadBackInRange)
 {
     OpenSettings()->setValue("Open_Logo_Dialog/Last_Open_Graphic_Format", 9);

@@ -6,12 +6,11 @@
 #include "base/Stream.h"
 #include "browser/ThumbnailPicture.h"
 #include "fonts/BackLoader.h"
-#include "pictures/BitmapImages.h"
 #include "pictures/Bitmaps.h"
+#include "pictures/PngFile.h"
 #include "pictures/Resample.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include <vector>
 
 namespace gs::cli {
 namespace {
@@ -36,19 +35,30 @@ int Thumbnail(const Args& args)
     const long long size = args.intValue("--size", 0, 1, 4096);
 
     Bitmap24 picture;
+    // A font read only in part fails too: its thumbnail would show characters missing.
     const int status = gs::gui::RenderFontThumbnail(font, picture);
     if (status != lsOk)
-        throw Exception(Format("%s: %s", LoadStatusText(status).c_str(), font.c_str()));
+        throw Exception(Format("%s: %s", gs::gui::ThumbnailStatusText(status).c_str(), font.c_str()));
     if (size > 0)
         picture = FitInto(picture, int(size));
+    if (picture.Width() <= 0 || picture.Height() <= 0)
+        throw Exception("Cannot encode the thumbnail.");
 
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(gs::gui::BitmapImage(picture)))
-        throw Exception(Format("Cannot encode the thumbnail. %s", writer.errorString().toStdString().c_str()));
-    SaveFileAtomically(out, [&](TStream& stream) { stream.WriteBuffer(png.constData(), png.size()); });
+    // Rows of B, G, R to opaque R, G, B, A for the PNG writer.
+    std::vector<uint8_t> rgba(size_t(picture.Width()) * size_t(picture.Height()) * 4);
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t* in = picture.Row(y);
+        uint8_t* to = rgba.data() + size_t(y) * size_t(picture.Width()) * 4;
+        for (int x = 0; x < picture.Width(); ++x) {
+            to[x * 4] = in[x * 3 + 2];
+            to[x * 4 + 1] = in[x * 3 + 1];
+            to[x * 4 + 2] = in[x * 3];
+            to[x * 4 + 3] = 255;
+        }
+    }
+    const std::vector<uint8_t> png =
+        EncodePngRgba(rgba.data(), picture.Width(), picture.Height(), size_t(picture.Width()) * 4, {}, 9, true);
+    SaveFileAtomically(out, [&](TStream& stream) { stream.WriteBuffer(png.data(), int64_t(png.size())); });
 
     Json j;
     j.beginObject().field("output", out).field("width", picture.Width()).field("height", picture.Height()).endObject();
