@@ -166,7 +166,9 @@ CommandRegistrar exportWebCommand{Command{
     "[--padding N] [--sample TEXT] | export-web --lyric CONNECTION RECNO --out DIR [options]",
     {"--out", "--formats", "--map", "--color", "--jobs", "--padding", "--sample", "--lyric"},
     {},
-    ExportWeb}};
+    ExportWeb,
+    // Lyric fonts come from the database through Qt SQL: the Qt part runs those.
+    [](const Args& args) { return args.has("--lyric"); }}};
 
 } // namespace
 

@@ -352,6 +352,7 @@ std::vector<TStep> Steps()
                      [](QWidget* w) { w->close(); }});
     steps.push_back(ActionStep(QStringLiteral("outline-font-dialog"), QStringLiteral("cm_NewFromOutline")));
     steps.push_back(ActionStep(QStringLiteral("text-preview"), QStringLiteral("cm_TextPreview")));
+    steps.push_back(ActionStep(QStringLiteral("export-web-dialog"), QStringLiteral("cm_ExportWeb")));
     return steps;
 }
 

@@ -2,7 +2,7 @@
 // server with the openbox window manager: the program starts with a font (its own start-up path),
 // every dialog of the File, Edit, Tools and Window menus opens once and is closed with the Escape
 // key typed through the window manager, then the logo clipboard viewer and the browser on a folder
-// with a hidden folder open together. Every window must open on the screen, none exactly on another, and
+// with a hidden folder and a named pipe open together. Every window must open on the screen, none exactly on another, and
 // the program must be idle afterwards. A screenshot of the end goes to $GLYPHSMITH_SCREENSHOT_DIR
 // when it is set.
 #include "../GuiFixtures.h"
@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace gs;
 using namespace gs::gui;
@@ -145,6 +146,8 @@ TEST(GuiWalk, EveryWindowOpensOnScreenApartAndTheProgramEndsIdle)
     const std::string fontPath = (folder / "walk.fnt").string();
     ASSERT_TRUE(font->SaveToFile(fontPath));
     ASSERT_TRUE(test::FontWithPictures({{67, {10, 12}}}, 4)->SaveToFile(folder / ".hidden" / "inner.fnt"));
+    // A named pipe among the fonts: opening it would block until a writer comes, which none does.
+    ASSERT_EQ(mkfifo((folder / "pipe.fnt").c_str(), 0600), 0);
 
     // The program's own start: the hidden main window opens the font named on the command line.
     TfmMain main(QString::fromStdString(fontPath));
