@@ -33,4 +33,7 @@ void AppendUtf8(std::string& out, uint32_t codePoint);
 // for hexadecimal, nothing else. Returns false for anything else.
 bool TryStrToInt(std::string_view s, int64_t& value);
 
+// The value of one digit in base 10 or 16 (either case), or -1 for any other character.
+int DigitValue(char c, int base);
+
 } // namespace gs

@@ -66,15 +66,8 @@ size_t ReadMapNumber(std::string_view s, int64_t& value)
         i += 2;
     }
     for (; i < s.size(); ++i) {
-        char c = s[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = DigitValue(s[i], base);
+        if (digit < 0)
             return i;
         if (value < 1000000)
             value = value * base + digit;

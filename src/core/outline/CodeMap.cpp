@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Exceptions.h"
+#include "base/Text.h"
 
 namespace gs {
 
@@ -60,14 +61,8 @@ bool ParseNumber(const std::string& text, int base, uint64_t& value)
         return false;
     value = 0;
     for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = DigitValue(c, base);
+        if (digit < 0)
             return false;
         value = value * uint64_t(base) + uint64_t(digit);
     }
