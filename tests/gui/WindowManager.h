@@ -5,6 +5,8 @@
 #include "GuiFixtures.h"
 
 #include <QProcess>
+#include <QRect>
+#include <QWidget>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,25 @@ inline bool WindowManagerRunning()
     if (!xprop.waitForFinished(5000))
         return false;
     return xprop.readAllStandardOutput().contains("window id");
+}
+
+// The frame the window manager put around a window, as it announces it (_NET_FRAME_EXTENTS):
+// Qt reads the same property but now and then misses it when the window is mapped, and then
+// keeps frameGeometry() equal to geometry() although the window has its frame.
+inline QRect FrameFromWindowManager(QWidget* w)
+{
+    if (w->frameGeometry() != w->geometry())
+        return w->frameGeometry();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(5000))
+        return w->frameGeometry();
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList parts = QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return w->frameGeometry();
+    return w->geometry().adjusted(-parts[0].trimmed().toInt(), -parts[2].trimmed().toInt(), parts[1].trimmed().toInt(),
+                                  parts[3].trimmed().toInt());
 }
 
 // Starts openbox and waits until it manages the screen; it ends with the returned process.

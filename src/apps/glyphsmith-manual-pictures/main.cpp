@@ -50,6 +50,19 @@ QString DemoDir;
 
 TfmFontEditor* Editor() { return TFontEditors::Instance().Count() ? TFontEditors::Instance().Items(0) : nullptr; }
 
+// Runs an entry of the character menu's "Current Char" sub-menu, found by its job tag.
+void CurrentCharJob(int tag)
+{
+    QMenu* scope = Editor()->findChild<QMenu*>(QStringLiteral("pmScope0"));
+    if (!scope)
+        return;
+    for (QAction* a : scope->findChildren<QAction*>())
+        if (a->data().toInt() == tag) {
+            a->trigger();
+            return;
+        }
+}
+
 QWidget* ActiveWindowOtherThan(const QSet<QWidget*>& known)
 {
     if (QWidget* popup = QApplication::activePopupWidget())
@@ -262,6 +275,11 @@ std::vector<TStep> Steps()
                      [] {
                          TfmFontEditor* e = Editor();
                          e->resize(820, 560);
+                         // Markers on two characters, then the current one.
+                         for (int code : {67, 68}) {
+                             e->Grid()->SetCurrentChar(code);
+                             CurrentCharJob(1003); // Current Char -> Edit Marker -> Toggle
+                         }
                          e->Grid()->SetCurrentChar(65);
                      },
                      [] { return static_cast<QWidget*>(Editor()); }, nullptr});
@@ -292,11 +310,7 @@ std::vector<TStep> Steps()
                          // Four characters on the logo clipboard, as "Send Pictures to Logo Clipboard" puts them.
                          for (int code : {65, 66, 67, 68}) {
                              e->Grid()->SetCurrentChar(code);
-                             for (QAction* a : e->findChildren<QAction*>())
-                                 if (a->data().toInt() == 1010 && a->parent() && a->parent()->objectName() == QStringLiteral("pmScope0")) {
-                                     a->trigger();
-                                     break;
-                                 }
+                             CurrentCharJob(1010); // Current Char -> Send Picture to -> Logo Clipboard
                          }
                          ShowLogoClipViewer();
                      },

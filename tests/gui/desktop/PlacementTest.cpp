@@ -42,7 +42,7 @@ protected:
     {
         TfmFontEditor* e = CreateEditor();
         e->show();
-        EXPECT_TRUE(test::WaitFor([e] { return e->isVisible() && e->frameGeometry() != e->geometry(); }))
+        EXPECT_TRUE(test::WaitFor([e] { return e->isVisible() && test::FrameFromWindowManager(e) != e->geometry(); }))
             << "the window manager gave the editor no frame";
         Settle();
         return e;
@@ -71,7 +71,7 @@ TEST_F(Placement, ThePrintDialogOpensWhereItClosed)
     for (int round = 0; round < 3; ++round) {
         TfmPrintStuff dialog(nullptr, "sheet.fnt", font.get(), TSubPalette{}, 0);
         dialog.show();
-        ASSERT_TRUE(test::WaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }));
+        ASSERT_TRUE(test::WaitFor([&] { return test::FrameFromWindowManager(&dialog) != dialog.geometry(); }));
         Settle();
         if (round == 0) {
             dialog.move(dialog.pos() + QPoint(30, -10));

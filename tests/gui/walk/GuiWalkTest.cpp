@@ -51,10 +51,13 @@ std::string Describe(const QWidget& w)
 // Every shown window lies on the screen, and no two have their frames at the same place.
 void ExpectPlacedApart(const std::vector<QWidget*>& windows)
 {
+    std::vector<QRect> frames;
+    for (QWidget* w : windows)
+        frames.push_back(test::FrameFromWindowManager(w));
     for (size_t i = 0; i < windows.size(); ++i) {
-        EXPECT_TRUE(Screen().contains(windows[i]->frameGeometry())) << Describe(*windows[i]);
+        EXPECT_TRUE(Screen().contains(frames[i])) << Describe(*windows[i]);
         for (size_t j = 0; j < i; ++j)
-            EXPECT_NE(windows[i]->frameGeometry().topLeft(), windows[j]->frameGeometry().topLeft())
+            EXPECT_NE(frames[i].topLeft(), frames[j].topLeft())
                 << Describe(*windows[i]) << " lies on " << Describe(*windows[j]);
     }
 }
@@ -93,7 +96,7 @@ private:
                 waiting_.start();
             if (waiting_.elapsed() < 10000)
                 return;
-            if (modal->frameGeometry() == modal->geometry())
+            if (test::FrameFromWindowManager(modal) == modal->geometry())
                 faults.push_back("no frame: " + Describe(*modal));
         }
         waiting_.invalidate();
@@ -153,7 +156,7 @@ TEST(GuiWalk, EveryWindowOpensOnScreenApartAndTheProgramEndsIdle)
     TfmMain main(QString::fromStdString(fontPath));
     ASSERT_TRUE(test::WaitFor([] { return TFontEditors::Instance().Count() == 1; }, 20000));
     TfmFontEditor* editor = TFontEditors::Instance().Items(0);
-    ASSERT_TRUE(test::WaitFor([&] { return editor->isVisible() && editor->frameGeometry() != editor->geometry(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return editor->isVisible() && test::FrameFromWindowManager(editor) != editor->geometry(); }));
     editor->activateWindow();
     Settle();
     EXPECT_EQ(editor->FileName.toStdString(), fontPath);
@@ -205,9 +208,9 @@ TEST(GuiWalk, EveryWindowOpensOnScreenApartAndTheProgramEndsIdle)
     TfmFontBrowser* browser = nullptr;
     ASSERT_TRUE(test::WaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TfmFontBrowser*>(w); b && b->isVisible() && b->frameGeometry() != b->geometry())
+            if (auto* b = qobject_cast<TfmFontBrowser*>(w); b && b->isVisible() && test::FrameFromWindowManager(b) != b->geometry())
                 browser = b;
-        return browser && LogoClipViewer().isVisible() && LogoClipViewer().frameGeometry() != LogoClipViewer().geometry();
+        return browser && LogoClipViewer().isVisible() && test::FrameFromWindowManager(&LogoClipViewer()) != LogoClipViewer().geometry();
     }, 20000));
     Settle(2000);
     ExpectPlacedApart({editor, &LogoClipViewer(), browser});
