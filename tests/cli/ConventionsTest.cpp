@@ -176,12 +176,27 @@ TEST(Conventions, CliHelpAndVersion)
     EXPECT_EQ(badOption.err, "glyphsmith-cli info: unknown option --bogus\nusage: glyphsmith-cli info FONT\n");
 }
 
-// The front links nothing of Qt: core commands start without loading it.
-TEST(Conventions, FrontLinksNoQt)
+// The front loads neither Qt nor a picture codec, the codec part no Qt: a command starts with only
+// the libraries it uses.
+TEST(Conventions, PartsLinkOnlyWhatTheyUse)
 {
-    const CliResult ldd = RunProgram("/usr/bin/ldd", {GLYPHSMITH_CLI_PATH});
-    ASSERT_EQ(ldd.status, 0) << ldd.err;
-    EXPECT_EQ(ldd.out.find("libQt"), std::string::npos) << ldd.out;
+    const std::string front = GLYPHSMITH_CLI_PATH;
+    const std::string codecs = front.substr(0, front.rfind('/')) + "/glyphsmith-cli-codecs";
+    struct Case {
+        std::string program;
+        std::vector<std::string> absent;
+    };
+    for (const Case& c : {Case{front, {"libQt", "libjpeg", "libtiff", "libpng", "libfreetype", "libwoff2"}},
+                          Case{codecs, {"libQt"}}}) {
+        const CliResult ldd = RunProgram("/usr/bin/ldd", {c.program});
+        ASSERT_EQ(ldd.status, 0) << c.program << ": " << ldd.err;
+        for (const std::string& library : c.absent)
+            EXPECT_EQ(ldd.out.find(library), std::string::npos) << c.program << " loads " << library << "\n" << ldd.out;
+    }
+    // The front hands a picture command on, and the answer is the command's own.
+    const CliResult usage = RunCli({"resample", "--help"});
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_EQ(usage.out.rfind("usage: glyphsmith-cli resample IN OUT WIDTH HEIGHT", 0), 0u) << usage.out;
 }
 
 TEST(Conventions, ManPagesAndCompletionFollowReadme)

@@ -3,14 +3,18 @@
 // CommandRegistrar; main() looks the command up, catches failures and sets the exit status:
 // 0 success, 1 failure (the message alone as the last line on standard error), 2 wrong usage.
 //
-// The tool is two programs so that a command needing no Qt starts like a C tool:
-// - glyphsmith-cli, the front, holds the core-only commands: every top-level *Commands.cpp file
-//   of this folder. It links the core and nothing of Qt.
-// - glyphsmith-cli-qt (beside it in the build tree, in libexec/glyphsmith when installed) holds
-//   every command: the core-only ones plus the Qt part (SheetCommands.cpp, lyric/, thumbnail/).
-// The front runs a command it does not know (and the full --help list) by replacing itself with
-// glyphsmith-cli-qt on the same arguments, so usage texts, messages, exit codes and JSON are
-// the same whichever program runs a command.
+// The tool is three programs so that a command starts like a C tool, loading only what it uses:
+// - glyphsmith-cli, the front, holds the commands on fonts, palettes, key maps and Lyric settings
+//   files (FontCommands, PaletteCommands, KeymapCommands, LyricSettingsCommands). It links the
+//   core without the picture codecs (no libjpeg, libtiff, libpng, FreeType, woff2) and no Qt.
+// - glyphsmith-cli-codecs holds every core command: the front's plus the picture, export,
+//   resampling, outline and web export commands. No Qt.
+// - glyphsmith-cli-qt holds every command: the core ones plus the Qt part (SheetCommands.cpp,
+//   lyric/, thumbnail/).
+// The later parts sit beside the front in the build tree and in libexec/glyphsmith when
+// installed. A program runs a command it does not know (and the full --help list) by replacing
+// itself with the next part on the same arguments, so usage texts, messages, exit codes and JSON
+// are the same whichever program runs a command.
 #include <functional>
 #include <map>
 #include <optional>
@@ -71,14 +75,14 @@ struct Command {
     CommandFn run;
     // For a core-only command some of whose options need Qt (say `export-web --lyric CONNECTION
     // RECNO`, which reads a Lyric database through Qt SQL): true when these arguments need the
-    // Qt part. The front then hands the whole run to glyphsmith-cli-qt, where a file of the Qt
+    // Qt part. The program then hands the whole run to glyphsmith-cli-qt, where a file of the Qt
     // part registers the full command under the same name with QtPart::Replaces (see below):
     //     // WebExportCommands.cpp (core only)
     //     CommandRegistrar webExport{Command{"export-web", kWebExportUsage, {..., "--lyric"}, {},
     //         RunWebExport, [](const Args& a) { return a.has("--lyric"); }}};
     //     // lyric/WebExportLyric.cpp (Qt part): the same usage, options and JSON, plus --lyric
     //     CommandRegistrar webExportLyric{Command{"export-web", kWebExportUsage, ...}, QtPart::Replaces};
-    // Empty: the front always runs the command itself.
+    // Empty: the command always runs where it is found.
     std::function<bool(const Args&)> needsQt;
 };
 

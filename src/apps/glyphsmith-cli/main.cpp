@@ -1,5 +1,5 @@
 // glyphsmith-cli: command-line access to the Glyphsmith engine. The same file is the entry of the
-// front (core-only commands) and of glyphsmith-cli-qt (every command); see Cli.h.
+// front, of glyphsmith-cli-codecs and of glyphsmith-cli-qt; see Cli.h.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,33 +32,42 @@ void PrintUsage(std::FILE* to)
                      "command, 'glyphsmith-cli --version' the version.\n");
 }
 
-#ifdef GLYPHSMITH_CLI_QT_PART
-constexpr bool kFront = false;
-#else
-constexpr bool kFront = true;
+// Which of the three programs this is (see Cli.h): 0 the front, 1 the codec part, 2 the Qt part.
+#ifndef GLYPHSMITH_CLI_PART
+#define GLYPHSMITH_CLI_PART 0
 #endif
+constexpr int kPart = GLYPHSMITH_CLI_PART;
 
-// glyphsmith-cli-qt beside the front (the build tree) or in libexec/glyphsmith (installed);
-// empty when there is none (a build without Qt).
-std::string QtPartProgram()
+// A later part beside this program (the build tree) or in libexec/glyphsmith (the installed
+// front); empty when there is none.
+std::string PartProgram(const char* name)
 {
-    if (!kFront)
-        return {};
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
         return {};
     std::string dir(self, size_t(n));
     dir.erase(dir.rfind('/'));
-    for (const std::string& candidate : {dir + "/glyphsmith-cli-qt", dir + "/" GLYPHSMITH_CLI_QT_RELATIVE "/glyphsmith-cli-qt"})
+    for (const std::string& candidate : {dir + "/" + name, dir + "/" GLYPHSMITH_CLI_QT_RELATIVE "/" + name})
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     return {};
 }
 
-// Replaces this process with glyphsmith-cli-qt on the same arguments: its output and exit status
+std::string QtPartProgram() { return kPart < 2 ? PartProgram("glyphsmith-cli-qt") : std::string(); }
+
+// Where a command this program does not know goes: the next part that may know it.
+std::string NextPartProgram()
+{
+    if (kPart == 0)
+        if (std::string codecs = PartProgram("glyphsmith-cli-codecs"); !codecs.empty())
+            return codecs;
+    return QtPartProgram();
+}
+
+// Replaces this process with a later part on the same arguments: its output and exit status
 // are the command's. Returns only when the program cannot be started.
-int RunInQtPart(const std::string& program, int argc, char** argv)
+int RunInPart(const std::string& program, int argc, char** argv)
 {
     std::vector<char*> args(argv, argv + argc);
     std::string name = program;
@@ -70,19 +79,20 @@ int RunInQtPart(const std::string& program, int argc, char** argv)
     return 1;
 }
 
-// The whole list of commands: the front knows only its own, glyphsmith-cli-qt knows them all.
+// The whole list of commands: the front and the codec part know only their own,
+// glyphsmith-cli-qt knows them all.
 int ListCommands(std::FILE* to, int status, int argc, char** argv)
 {
-    if (const std::string qt = QtPartProgram(); !qt.empty())
-        return RunInQtPart(qt, argc, argv);
+    if (const std::string next = NextPartProgram(); !next.empty())
+        return RunInPart(next, argc, argv);
     PrintUsage(to);
     return status;
 }
 
 int UnknownCommand(const std::string& name, int argc, char** argv)
 {
-    if (const std::string qt = QtPartProgram(); !qt.empty())
-        return RunInQtPart(qt, argc, argv);
+    if (const std::string next = NextPartProgram(); !next.empty())
+        return RunInPart(next, argc, argv);
     std::fprintf(stderr, "glyphsmith-cli: unknown command '%s'\n", name.c_str());
     PrintUsage(stderr);
     return 2;
@@ -125,11 +135,11 @@ int main(int argc, char** argv)
             std::printf("%s\n", UsageLine(command).c_str());
             return 0;
         }
-        if (kFront && command.needsQt && command.needsQt(args)) {
+        if (kPart < 2 && command.needsQt && command.needsQt(args)) {
             const std::string qt = QtPartProgram();
             if (qt.empty())
                 throw gs::Exception("glyphsmith-cli " + name + ": these options need glyphsmith-cli-qt, which is not installed");
-            return RunInQtPart(qt, argc, argv);
+            return RunInPart(qt, argc, argv);
         }
         return command.run(args);
     } catch (const UsageError& e) {

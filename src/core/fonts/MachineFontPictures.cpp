@@ -1,6 +1,8 @@
 // The crossing between a machine font's storage forms and pictures: thumbnails, characters as
 // pictures, drawing a character into a picture, storing a picture as a character, the sample
-// character and its large thumbnail, and exporting a character to a picture file.
+// character and its large thumbnail. Exporting a character to a picture file is in
+// MachineFontPictureFiles.cpp, so that a program that never writes picture files does not link the
+// picture codecs.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -13,7 +15,6 @@
 #include "fonts/RunLengthCodec.h"
 #include "pictures/LogoOps.h"
 #include "pictures/Palette.h"
-#include "pictures/PictureFiles.h"
 
 namespace gs {
 
@@ -366,37 +367,6 @@ void TMachineFont::MatchLargeThumbnail(const Bitmap24& bitmap)
             return;
         }
     }
-}
-
-// ---- picture files ----
-
-int TMachineFont::CheckPictureFormat(int format)
-{
-    if (format < 0 || format > 5)
-        throw Exception(Format("Cannot save in requested Graphic File Format: %d", format));
-    return format;
-}
-
-bool TMachineFont::SaveCharPicture(int code, const std::string& pictureName, int compression, int format,
-                                   const std::string& alphaFileName, const std::string& fileName,
-                                   const TSubPalette* palette, bool rgbOnly) const
-{
-    if (!(HasRGBPicture(code) || (!rgbOnly && HasPicture(code))) || format < 0 || format > 5)
-        return false;
-    // Codes 192-255 are pictures of their own, not characters of the directory.
-    std::unique_ptr<TLogo> picture;
-    if (code >= kMachineFontChars) {
-        picture = std::make_unique<TLogo>();
-        picture->Assign(ExtraPicture(code));
-    } else {
-        picture = CreateLetter(code, palette);
-    }
-    if (!picture)
-        return false;
-    picture->SetName(pictureName);
-    const bool separateAlpha = format == gfBitmap || format == gfJPeg;
-    return SaveLogoToFile(*picture, fileName, separateAlpha ? alphaFileName : std::string(), FolderCheck{},
-                          compression, format);
 }
 
 std::unique_ptr<TLogoLetter> NewLogoLetter(const TMachineFont* font, const TSubPalette* palette, int index)
