@@ -11,6 +11,7 @@
 #include "chyron/KeyMaps.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "fonts/FontPreload.h"
 #include "fonts/MachineFont.h"
 #include "lyric/LyricEditorOps.h"
 #include "lyric/LyricSettings.h"
@@ -206,6 +207,14 @@ int RunGlyphsmith(int argc, char** argv)
     if (const QString problem = DisplayProblem(options); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 1;
+    }
+
+    // The font named on the command line is read while Qt starts and the window is built.
+    if (!options.automation && !options.browse && !options.fontArgument.isEmpty()) {
+        const std::string path = QFileInfo(options.fontArgument).absoluteFilePath().toStdString();
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            PreloadFont(path);
     }
 
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "base/Stream.h"
 #include "editor/SaveFontAsDialog.h"
+#include "fonts/FontPreload.h"
 #include "fonts/MachineFont.h"
 
 #include <QApplication>
@@ -18,13 +19,17 @@ namespace gs::gui {
 
 TfmFontEditor* TFontEditors::OpenInfinit(TfmFontEditor* editor, const QString& fileName, bool visible)
 {
-    auto font = std::make_unique<TMachineFont>();
-    if (!fileName.isEmpty()) {
-        TWaitCursor wait;
-        TFileStream stream(fileName.toStdString(), FileMode::OpenRead);
-        font->LoadFromStream(stream);
-    } else {
-        font->NewFont(1000);
+    // The font named on the command line may already have been read while the program started.
+    std::unique_ptr<TMachineFont> font = fileName.isEmpty() ? nullptr : TakePreloadedFont(fileName.toStdString());
+    if (!font) {
+        font = std::make_unique<TMachineFont>();
+        if (!fileName.isEmpty()) {
+            TWaitCursor wait;
+            TFileStream stream(fileName.toStdString(), FileMode::OpenRead);
+            font->LoadFromStream(stream);
+        } else {
+            font->NewFont(1000);
+        }
     }
     if (!editor)
         editor = CreateEditor(std::move(font));
