@@ -187,7 +187,17 @@ int64_t TFileStream::ReadAt(int64_t offset, void* buffer, int64_t count)
 int64_t TFileStream::Write(const void* buffer, int64_t count)
 {
     const auto* p = static_cast<const uint8_t*>(buffer);
-    return UntilDone(count, [&](int64_t done) { return ::write(fd_, p + done, size_t(count - done)); });
+    const int64_t written = UntilDone(count, [&](int64_t done) { return ::write(fd_, p + done, size_t(count - done)); });
+    if (writeBehind_) {
+        // Only a hint to the kernel: a failure shows in Sync(), which waits for all of it anyway.
+        constexpr int64_t kWriteBehindBytes = int64_t(8) << 20;
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end >= 0 && end - handedToDisk_ >= kWriteBehindBytes) {
+            ::sync_file_range(fd_, off_t(handedToDisk_), end - off_t(handedToDisk_), SYNC_FILE_RANGE_WRITE);
+            handedToDisk_ = end;
+        }
+    }
+    return written;
 }
 
 int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin)
@@ -257,6 +267,8 @@ void SaveFileAtomically(const std::filesystem::path& target, const std::function
         }
         {
             TFileStream out(temp, FileMode::OpenReadWrite);
+            if (options.durable)
+                out.StartWriteBehind();
             writer(out);
             ::fchmod(out.Handle(), mode);
             if (options.durable)

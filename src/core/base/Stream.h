@@ -100,11 +100,16 @@ public:
     int64_t ReadAt(int64_t offset, void* buffer, int64_t count);
     // Flushes to the disk; raises EStreamError when that fails.
     void Sync();
+    // From now on the disk starts writing every few megabytes written, while the writer goes on:
+    // a large file is then mostly on disk when Sync() waits for it, instead of all of it.
+    void StartWriteBehind() { writeBehind_ = true; }
     int Handle() const { return fd_; }
 
 private:
     int fd_ = -1;
     std::filesystem::path path_;
+    bool writeBehind_ = false;
+    int64_t handedToDisk_ = 0; // the file up to here is already being written out
 };
 
 // Writes a file so that a failure never destroys the file that was there: the writer fills a
