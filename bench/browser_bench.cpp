@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -139,8 +141,26 @@ double LoopSeconds(bool fit)
     return Since(start);
 }
 
+// Processor time of the whole process so far (every thread), in seconds.
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of the calling thread, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 struct Filling {
     double seconds = 0;     // until every thumbnail is final
+    double cpu = 0;         // processor time of all threads meanwhile
+    double uiCpu = 0;       // of the user-interface thread alone (probe included)
     double withWrites = 0;  // until the cache writes are done too
     double longestStall = 0; // ms, seen by the probe
     double p99Gap = 0;       // ms, 99th percentile of the probe's gaps
@@ -160,13 +180,16 @@ Filling Fill(TfmFontBrowser& browser)
         gap.restart();
     });
     const auto start = Clock::now();
+    const double cpuStart = ProcessCpuSeconds(), uiStart = ThreadCpuSeconds();
     browser.SelectFolder(QString::fromStdString(TheFolder().fonts.string()));
     gap.start();
     probe.start(1);
     TTNListView* list = browser.List();
     while (!(list->LoadState() == lsIdle && list->AllThumbnailsFinal()))
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents); // blocks: the probe ticks every ms
     f.seconds = Since(start);
+    f.cpu = ProcessCpuSeconds() - cpuStart;
+    f.uiCpu = ThreadCpuSeconds() - uiStart;
     probe.stop();
     std::sort(gaps.begin(), gaps.end());
     if (!gaps.empty()) {
@@ -189,7 +212,7 @@ void BM_BrowserFill(benchmark::State& state)
 {
     App();
     TheFolder();
-    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step;
+    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step, coldCpu, warmCpu, coldUi;
     // One listing in a new browser window; returns its filling.
     const auto listing = [&] {
         TfmFontBrowser browser;
@@ -208,8 +231,12 @@ void BM_BrowserFill(benchmark::State& state)
         ForgetResampleTables();
         const Filling c = listing();
         cold.push_back(c.seconds);
+        coldCpu.push_back(c.cpu);
+        coldUi.push_back(c.uiCpu);
         coldWrites.push_back(c.withWrites);
-        warm.push_back(listing().seconds);
+        const Filling w = listing();
+        warm.push_back(w.seconds);
+        warmCpu.push_back(w.cpu);
     }
     state.counters["decode_s"] = Median(decode);
     state.counters["plain_s"] = Median(plain);
@@ -217,6 +244,10 @@ void BM_BrowserFill(benchmark::State& state)
     state.counters["cold_s"] = Median(cold);
     state.counters["cold_with_cache_writes_s"] = Median(coldWrites);
     state.counters["warm_s"] = Median(warm);
+    state.counters["cold_cpu_s"] = Median(coldCpu);
+    state.counters["warm_cpu_s"] = Median(warmCpu);
+    state.counters["cold_ui_cpu_s"] = Median(coldUi);
+    state.counters["ratio_warm_vs_decode"] = Median(warm) / Median(decode);
     state.counters["ratio_cold_vs_plain"] = Median(cold) / Median(plain);
     state.counters["ratio_warm_vs_cold"] = Median(warm) / Median(cold);
     state.counters["longest_stall_ms"] = Median(stall);

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,7 +62,10 @@ public:
     // not taken before are looked at again only when their size or time changed.
     void ReconcileNames(const QSet<QString>& paths);
 
-    // How many thumbnails are produced at once.
+    // Safe from any thread: a producer has finished, so the next step runs as soon as the event
+    // loop gets to it rather than at the next poll.
+    void WakeUp();
+    // How many thumbnails are produced (or queued for workers) at once.
     void SetMaxProducers(int count) { maxProducers_ = std::max(1, count); }
     // Thumbnail size 0 small, 1 medium, 2 large: rows of 44, 80 or 116 pixels showing the middle
     // third, the middle two thirds or all of each thumbnail.
@@ -142,6 +146,7 @@ private:
     int loadState_ = lsIdle;
     int errorState_ = 0;
     bool reconcilePending_ = false;
+    std::atomic<bool> wakePosted_{false};
     std::vector<int> pendingOrder_; // rows in the order their thumbnails are wanted
     bool orderDirty_ = true;
     int maxProducers_ = 1;
