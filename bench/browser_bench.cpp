@@ -4,11 +4,13 @@
 //  - plain: the background-loader bench's plain loop (read each font with LoadFromStream, decode
 //    every character and fit it into a thumbnail cell), on the same fonts;
 //  - cold: the browser lists the folder until every thumbnail is final, with an empty desktop
-//    thumbnail cache (target: cold / plain <= 1.2);
-//  - warm: the same listing again, every thumbnail from the cache (target: warm / cold <= 0.1);
+//    thumbnail cache;
+//  - warm: the same listing again, every thumbnail from the cache (target: warm / cold <= 0.05);
 //  - stall: the longest gap between ticks of a 1 ms timer on the user-interface thread while the
 //    list fills (target < 50 ms), with the 99th percentile of the gaps and the longest step the
-//    list itself took (on a machine shared with other work the probe also sees the scheduler).
+//    list itself took (on a machine shared with other work the probe also sees the scheduler);
+//  - processor time of each fill, all threads and the user-interface thread alone: on a machine
+//    shared with other work the wall-clock ratios also show how much of the processors it got.
 // Each figure is the median of the repetitions.
 #include <benchmark/benchmark.h>
 

@@ -15,6 +15,14 @@ namespace {
 // a worker reads within this time never costs the interface a recomposition at all.
 constexpr qint64 kRecomposeInterval = 120;
 
+// The empty grid every thumbnail starts from, shared by all of them (a picture of its own for
+// each row would cost more in new memory than the thumbnail it stands in for).
+const QImage& EmptyGrid()
+{
+    static const QImage grid = BitmapImage(ThumbGridBackground());
+    return grid;
+}
+
 } // namespace
 
 TFontTNExtractor::TFontTNExtractor(const QString& fileName, int cellWidth, int cellHeight,
@@ -76,7 +84,7 @@ void TFontTNExtractor::QueryJob(QImage& thumbnail, TTNRenderStatus& status, int&
             finishSeen_ = true;
             thumbnail = job_->Picture();
             if (thumbnail.isNull())
-                thumbnail = BitmapImage(ThumbGridBackground());
+                thumbnail = EmptyGrid();
             changed = true;
         }
         return;
@@ -97,7 +105,7 @@ void TFontTNExtractor::QueryJob(QImage& thumbnail, TTNRenderStatus& status, int&
         break;
     }
     if (thumbnail.isNull()) {
-        thumbnail = BitmapImage(ThumbGridBackground());
+        thumbnail = EmptyGrid();
         changed = true;
     }
 }
@@ -128,7 +136,7 @@ void TFontTNExtractor::QueryProgress(QImage& thumbnail, TTNRenderStatus& status,
     progress = total < 1 ? 0 : int(int64_t(font_->LoadedBytes()) * 100 / total);
 
     if (thumbnail.isNull()) {
-        thumbnail = BitmapImage(ThumbGridBackground());
+        thumbnail = EmptyGrid();
         changed = true;
     }
     bool news = false;

@@ -21,32 +21,30 @@ TThumbJob::TThumbJob(QString fileName, int cellWidth, int cellHeight, bool lookI
 void TThumbJob::Run()
 {
     state_.store(Running, std::memory_order_release);
-    TThumbFileFacts facts;
-    if (lookInCache_ && !cancel_ && ReadThumbFileFacts(fileName_, facts)) {
-        QImage cached;
-        try {
-            cached = cache_.Lookup(facts);
-        } catch (...) {
-            cached = QImage(); // a miss, like any entry that cannot be read
+    try {
+        TThumbFileFacts facts;
+        if (lookInCache_ && !cancel_ && ReadThumbFileFacts(fileName_, facts)) {
+            QImage cached = cache_.Lookup(facts);
+            if (!cached.isNull() && cached.width() == kThumbWidth && cached.height() == kThumbHeight) {
+                picture_ = std::move(cached);
+                fromCache_ = true;
+                state_.store(Done, std::memory_order_release);
+                return;
+            }
         }
-        if (!cached.isNull() && cached.width() == kThumbWidth && cached.height() == kThumbHeight) {
-            picture_ = std::move(cached);
-            fromCache_ = true;
-            state_.store(Done, std::memory_order_release);
-            return;
-        }
-    }
-    if (!cancel_)
-        font_.Load(QFile::encodeName(fileName_).toStdString(), cellWidth_, cellHeight_, nullptr, 1, &cancel_);
-    if (!cancel_) {
-        try {
+        if (!cancel_)
+            font_.Load(QFile::encodeName(fileName_).toStdString(), cellWidth_, cellHeight_, nullptr, 1, &cancel_);
+        if (!cancel_) {
             // One canvas a worker: a fresh one for every font costs more in new pages than drawing.
             thread_local Bitmap24 canvas;
             ComposeFontThumbnail(font_, canvas);
             picture_ = BitmapImage(canvas);
-        } catch (...) {
-            picture_ = QImage(); // out of memory: no thumbnail, as for a font that cannot be read
         }
+    } catch (...) {
+        // Out of memory: no picture, so the list shows the empty grid, as for a font that
+        // cannot be read; the job still ends, or the list would wait for it for ever.
+        picture_ = QImage();
+        fromCache_ = false;
     }
     state_.store(Done, std::memory_order_release);
 }
@@ -67,6 +65,7 @@ TThumbnailProducers::~TThumbnailProducers()
         writes_.clear();
     }
     wake_.notify_all();
+    writesDone_.notify_all();
     for (std::thread& t : threads_)
         t.join();
 }
@@ -120,12 +119,18 @@ void TThumbnailProducers::Work()
             lock.lock();
             --running_;
             lastJob_ = Clock::now();
+            if (!writes_.empty())
+                wake_.notify_all(); // a worker holding back a write looks again
             continue;
         }
         // The list hands out the next thumbnails a moment after the last ones finished: a write
         // (a level-9 PNG takes longer than reading a small font) waits until it has stopped.
-        if (running_ > 0 || Clock::now() - lastJob_ < kWriteDelay) {
-            wake_.wait_until(lock, lastJob_ + kWriteDelay);
+        if (running_ > 0) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (const auto ready = lastJob_ + kWriteDelay; Clock::now() < ready) {
+            wake_.wait_until(lock, ready);
             continue;
         }
         std::function<void()> write = std::move(writes_.front());
