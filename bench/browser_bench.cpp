@@ -214,7 +214,7 @@ void BM_BrowserFill(benchmark::State& state)
 {
     App();
     TheFolder();
-    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step, coldCpu, warmCpu, coldUi;
+    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step, coldCpu, warmCpu, coldUi, warmUi;
     // One listing in a new browser window; returns its filling.
     const auto listing = [&] {
         TfmFontBrowser browser;
@@ -239,6 +239,7 @@ void BM_BrowserFill(benchmark::State& state)
         const Filling w = listing();
         warm.push_back(w.seconds);
         warmCpu.push_back(w.cpu);
+        warmUi.push_back(w.uiCpu);
     }
     state.counters["decode_s"] = Median(decode);
     state.counters["plain_s"] = Median(plain);
@@ -249,6 +250,7 @@ void BM_BrowserFill(benchmark::State& state)
     state.counters["cold_cpu_s"] = Median(coldCpu);
     state.counters["warm_cpu_s"] = Median(warmCpu);
     state.counters["cold_ui_cpu_s"] = Median(coldUi);
+    state.counters["warm_ui_cpu_s"] = Median(warmUi);
     state.counters["ratio_warm_vs_decode"] = Median(warm) / Median(decode);
     state.counters["ratio_cold_vs_plain"] = Median(cold) / Median(plain);
     state.counters["ratio_warm_vs_cold"] = Median(warm) / Median(cold);

@@ -5,8 +5,9 @@
 // folder on disk through a folder monitor.
 //
 // Every step of the timer stays within a few milliseconds; steps follow each other without a
-// pause while work remains. Several producers run at once (two per processor), since each
-// reads its font on a thread of its own.
+// pause while work remains. Several producers run at once, each on a thread of its own or on the
+// owner's workers; while they work the list polls them only now and then, since a producer that
+// finishes wakes it (WakeUp).
 #include "browser/BrowseData.h"
 #include "browser/BrowseModel.h"
 
