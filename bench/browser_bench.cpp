@@ -4,17 +4,21 @@
 //  - plain: the background-loader bench's plain loop (read each font with LoadFromStream, decode
 //    every character and fit it into a thumbnail cell), on the same fonts;
 //  - cold: the browser lists the folder until every thumbnail is final, with an empty desktop
-//    thumbnail cache (target: cold / plain <= 1.2);
-//  - warm: the same listing again, every thumbnail from the cache (target: warm / cold <= 0.1);
+//    thumbnail cache;
+//  - warm: the same listing again, every thumbnail from the cache (target: warm / cold <= 0.05);
 //  - stall: the longest gap between ticks of a 1 ms timer on the user-interface thread while the
 //    list fills (target < 50 ms), with the 99th percentile of the gaps and the longest step the
-//    list itself took (on a machine shared with other work the probe also sees the scheduler).
+//    list itself took (on a machine shared with other work the probe also sees the scheduler);
+//  - processor time of each fill, all threads and the user-interface thread alone: on a machine
+//    shared with other work the wall-clock ratios also show how much of the processors it got.
 // Each figure is the median of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -139,8 +143,26 @@ double LoopSeconds(bool fit)
     return Since(start);
 }
 
+// Processor time of the whole process so far (every thread), in seconds.
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of the calling thread, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 struct Filling {
     double seconds = 0;     // until every thumbnail is final
+    double cpu = 0;         // processor time of all threads meanwhile
+    double uiCpu = 0;       // of the user-interface thread alone (probe included)
     double withWrites = 0;  // until the cache writes are done too
     double longestStall = 0; // ms, seen by the probe
     double p99Gap = 0;       // ms, 99th percentile of the probe's gaps
@@ -160,13 +182,16 @@ Filling Fill(TfmFontBrowser& browser)
         gap.restart();
     });
     const auto start = Clock::now();
+    const double cpuStart = ProcessCpuSeconds(), uiStart = ThreadCpuSeconds();
     browser.SelectFolder(QString::fromStdString(TheFolder().fonts.string()));
     gap.start();
     probe.start(1);
     TTNListView* list = browser.List();
     while (!(list->LoadState() == lsIdle && list->AllThumbnailsFinal()))
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents); // blocks: the probe ticks every ms
     f.seconds = Since(start);
+    f.cpu = ProcessCpuSeconds() - cpuStart;
+    f.uiCpu = ThreadCpuSeconds() - uiStart;
     probe.stop();
     std::sort(gaps.begin(), gaps.end());
     if (!gaps.empty()) {
@@ -189,7 +214,7 @@ void BM_BrowserFill(benchmark::State& state)
 {
     App();
     TheFolder();
-    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step;
+    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step, coldCpu, warmCpu, coldUi, warmUi;
     // One listing in a new browser window; returns its filling.
     const auto listing = [&] {
         TfmFontBrowser browser;
@@ -208,8 +233,13 @@ void BM_BrowserFill(benchmark::State& state)
         ForgetResampleTables();
         const Filling c = listing();
         cold.push_back(c.seconds);
+        coldCpu.push_back(c.cpu);
+        coldUi.push_back(c.uiCpu);
         coldWrites.push_back(c.withWrites);
-        warm.push_back(listing().seconds);
+        const Filling w = listing();
+        warm.push_back(w.seconds);
+        warmCpu.push_back(w.cpu);
+        warmUi.push_back(w.uiCpu);
     }
     state.counters["decode_s"] = Median(decode);
     state.counters["plain_s"] = Median(plain);
@@ -217,6 +247,11 @@ void BM_BrowserFill(benchmark::State& state)
     state.counters["cold_s"] = Median(cold);
     state.counters["cold_with_cache_writes_s"] = Median(coldWrites);
     state.counters["warm_s"] = Median(warm);
+    state.counters["cold_cpu_s"] = Median(coldCpu);
+    state.counters["warm_cpu_s"] = Median(warmCpu);
+    state.counters["cold_ui_cpu_s"] = Median(coldUi);
+    state.counters["warm_ui_cpu_s"] = Median(warmUi);
+    state.counters["ratio_warm_vs_decode"] = Median(warm) / Median(decode);
     state.counters["ratio_cold_vs_plain"] = Median(cold) / Median(plain);
     state.counters["ratio_warm_vs_cold"] = Median(warm) / Median(cold);
     state.counters["longest_stall_ms"] = Median(stall);

@@ -18,6 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kYieldInterval = std::chrono::milliseconds(400);
 constexpr auto kYieldSleep = std::chrono::milliseconds(2);
+constexpr size_t kWholeReadLimit = size_t(1) << 20;
 
 } // namespace
 
@@ -52,6 +53,16 @@ void TTNMachineFont::Open(const std::string& fileName, int maxWidth, int maxHeig
     const TSubPalette chosen = palette ? *palette : *TMaxPalette().SubPalette(1);
     loader_ = std::make_unique<TMF_BackLoader>(*this, fileName, maxWidth, maxHeight, chosen, quality);
     loader_->Start();
+}
+
+void TTNMachineFont::Load(const std::string& fileName, int maxWidth, int maxHeight, const TSubPalette* palette,
+                          uint8_t quality, const std::atomic<bool>* cancel)
+{
+    Reset();
+    Loading = true;
+    const TSubPalette chosen = palette ? *palette : *TMaxPalette().SubPalette(1);
+    loader_ = std::make_unique<TMF_BackLoader>(*this, fileName, maxWidth, maxHeight, chosen, quality);
+    loader_->Run(cancel);
 }
 
 void TTNMachineFont::Reset()
@@ -184,9 +195,17 @@ void TMF_BackLoader::Start()
         thread_ = std::thread([this] { Execute(); });
 }
 
+void TMF_BackLoader::Run(const std::atomic<bool>* cancel)
+{
+    if (thread_.joinable())
+        return;
+    cancel_ = cancel;
+    Execute();
+}
+
 void TMF_BackLoader::CheckStop() const
 {
-    if (stop_)
+    if (stop_ || (cancel_ && cancel_->load(std::memory_order_relaxed)))
         throw Stopped{};
 }
 
@@ -281,7 +300,15 @@ void TMF_BackLoader::Load()
         return;
     }
     try {
-        stream_ = std::make_unique<TFileStream>(fileName_, FileMode::OpenRead);
+        // A small font in one read: read piece by piece, the position and size asked after every
+        // piece cost more than decoding it. Its progress is over at once anyway. A file that
+        // cannot be read whole (or changes meanwhile) is read piece by piece, with its messages.
+        std::vector<uint8_t> whole;
+        if (std::filesystem::file_size(fileName_, ec) <= kWholeReadLimit && !ec &&
+            ReadRegularFile(fileName_, kWholeReadLimit, whole))
+            stream_ = std::make_unique<TMemoryStream>(std::move(whole));
+        else
+            stream_ = std::make_unique<TFileStream>(fileName_, FileMode::OpenRead);
     } catch (...) {
         SetStatus(lsCannotHandle);
         return;

@@ -67,6 +67,11 @@ public:
     // first sub-palette without one.
     void Open(const std::string& fileName, int maxWidth, int maxHeight, const TSubPalette* palette,
               uint8_t quality);
+    // The same read on the calling thread (a worker of a pool), returning when it has finished;
+    // setting cancel from another thread ends it within one chunk or one character. Readers may
+    // poll the font meanwhile exactly as during Open.
+    void Load(const std::string& fileName, int maxWidth, int maxHeight, const TSubPalette* palette,
+              uint8_t quality, const std::atomic<bool>* cancel);
     // Stops the loader and waits for it; then everything is empty again.
     void Reset();
 
@@ -133,6 +138,8 @@ public:
     TMF_BackLoader& operator=(const TMF_BackLoader&) = delete;
 
     void Start();
+    // Runs the load on the calling thread instead; cancel, when given, stops it like RequestStop.
+    void Run(const std::atomic<bool>* cancel);
     void RequestStop() { stop_ = true; }
 
 private:
@@ -157,6 +164,7 @@ private:
     int maxWidth_;
     int maxHeight_;
     std::atomic<bool> stop_{false};
+    const std::atomic<bool>* cancel_ = nullptr;
     std::thread thread_;
 };
 

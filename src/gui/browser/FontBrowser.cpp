@@ -5,6 +5,7 @@
 #include "browser/PlainIconProvider.h"
 #include "browser/ShowBrowser.h"
 #include "browser/TNListView.h"
+#include "browser/ThumbnailProducers.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -140,9 +141,12 @@ TfmFontBrowser::TfmFontBrowser(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("fmFontBrowser"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    cacheWriter_.setMaxThreadCount(1);
     BuildActions();
     BuildPanes();
+    // A finished thumbnail wakes the list at once instead of waiting for its next poll.
+    producers_ = std::make_unique<TThumbnailProducers>([list = list_] { list->WakeUp(); });
+    // Enough jobs queued that no worker waits for the list to hand out the next one.
+    list_->SetMaxProducers(4 * producers_->Threads());
     BuildToolBar();
     BuildMenus();
     resize(655, 493);
@@ -160,9 +164,10 @@ TfmFontBrowser::~TfmFontBrowser()
 {
     if (shownBefore_)
         SaveSettings();
-    // Producers and their loader threads go with the list; the cache writes are waited for.
+    // The jobs go with the list's producers; the workers finish what they hold (one character or
+    // one cache write at most) and cache writes not yet begun are dropped.
     list_->SetFolder(QString());
-    WaitForCacheWrites();
+    producers_.reset();
     if (TheBrowser() == this)
         TheBrowser() = nullptr;
 }

@@ -7,9 +7,10 @@
 #include "browser/BrowseData.h"
 #include "browser/ThumbnailCache.h"
 
+#include <memory>
+
 #include <QHash>
 #include <QMainWindow>
-#include <QThreadPool>
 #include <QTimer>
 
 class QAction;
@@ -23,6 +24,7 @@ class QTreeView;
 namespace gs::gui {
 
 class TTNListView;
+class TThumbnailProducers;
 struct TFileOpResult;
 
 enum TSortOrder : int { soName = 0, soDescription = 1, soSize = 2, soDate = 3 };
@@ -127,7 +129,7 @@ private:
     QString reopenFolder_;  // shown when the closed window is shown again
     TLog history_;
     TThumbnailCache cache_;
-    QThreadPool cacheWriter_;
+    std::unique_ptr<TThumbnailProducers> producers_; // thumbnails and cache writes
 
     QHash<QString, QAction*> actions_;
     QActionGroup* sizeGroup_ = nullptr;

@@ -2,6 +2,7 @@
 // (the desktop's thumbnail cache, else a producer reading the font) and where a finished one goes.
 #include "browser/FontBrowser.h"
 #include "browser/FontTNExtractor.h"
+#include "browser/ThumbnailProducers.h"
 #include "browser/ThumbnailPicture.h"
 
 namespace gs::gui {
@@ -23,32 +24,27 @@ bool TfmFontBrowser::AcceptItem(TBrowseData& entry) { return AcceptFontFile(entr
 
 void TfmFontBrowser::ThumbnailNeeded(TBrowseData& entry)
 {
+    // Even the cache is read by a worker: decoding its pictures one after another would hold the
+    // user-interface thread for most of a warm listing.
     entry.Thumbnail = QImage();
-    const QImage cached = cache_.Lookup(FactsOf(entry.BrowseRec));
-    if (!cached.isNull() && cached.width() == kThumbWidth && cached.height() == kThumbHeight) {
-        entry.Thumbnail = cached;
-        entry.RenderStatus = rsReady;
-        return;
-    }
-    entry.Extractor = std::make_unique<TFontTNExtractor>(entry.BrowseRec.Path, kThumbCellWidth, kThumbCellHeight,
-                                                         nullptr);
+    entry.Extractor = std::make_unique<TFontTNExtractor>(entry.BrowseRec.Path, *producers_, true, cache_);
     entry.RenderStatus = rsRendering;
 }
 
 void TfmFontBrowser::ThumbnailReady(TBrowseData& entry, qint64 renderMs)
 {
     // Pictures that came from the cache are never stored again.
-    if (renderMs <= 0 || entry.Thumbnail.isNull())
-        return;
     const auto* producer = dynamic_cast<const TFontTNExtractor*>(entry.Extractor.get());
+    if (renderMs <= 0 || entry.Thumbnail.isNull() || (producer && producer->FromCache()))
+        return;
     // A font read only in part gets a failure entry, like one that could not be read at all.
     const bool failed = producer && (producer->LoadStatus() != 0 || !producer->LoadedWhole());
     const TThumbFileFacts facts = FactsOf(entry.BrowseRec);
     const QImage picture = entry.Thumbnail;
     const TThumbnailCache cache = cache_;
-    // Encoding and writing happen off the user-interface thread; the cache checks the file again
-    // just before it writes, so a font rewritten meanwhile gets no stale picture.
-    cacheWriter_.start([cache, facts, picture, failed] {
+    // Encoding and writing happen on the workers once no thumbnail waits; the cache checks the file
+    // again just before it writes, so a font rewritten meanwhile gets no stale picture.
+    producers_->SubmitWrite([cache, facts, picture, failed] {
         if (failed)
             cache.StoreFailure(facts);
         else
@@ -56,6 +52,6 @@ void TfmFontBrowser::ThumbnailReady(TBrowseData& entry, qint64 renderMs)
     });
 }
 
-void TfmFontBrowser::WaitForCacheWrites() { cacheWriter_.waitForDone(); }
+void TfmFontBrowser::WaitForCacheWrites() { producers_->WaitForWrites(); }
 
 } // namespace gs::gui

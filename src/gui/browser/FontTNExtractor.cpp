@@ -11,8 +11,17 @@ namespace gs::gui {
 namespace {
 
 // While a font is loading its picture is recomposed at most this often; the list polls more
-// often than the eye needs, and every recomposition costs the user-interface thread.
+// often than the eye needs, and every recomposition costs the user-interface thread. A font that
+// a worker reads within this time never costs the interface a recomposition at all.
 constexpr qint64 kRecomposeInterval = 120;
+
+// The empty grid every thumbnail starts from, shared by all of them (a picture of its own for
+// each row would cost more in new memory than the thumbnail it stands in for).
+const QImage& EmptyGrid()
+{
+    static const QImage grid = BitmapImage(ThumbGridBackground());
+    return grid;
+}
 
 } // namespace
 
@@ -23,12 +32,92 @@ TFontTNExtractor::TFontTNExtractor(const QString& fileName, int cellWidth, int c
     font_->Open(QFile::encodeName(fileName).toStdString(), cellWidth, cellHeight, palette, 1);
 }
 
-TFontTNExtractor::~TFontTNExtractor() = default;
+TFontTNExtractor::TFontTNExtractor(const QString& fileName, TThumbnailProducers& producers, bool lookInCache,
+                                   const TThumbnailCache& cache)
+    : fileName_(fileName),
+      job_(std::make_shared<TThumbJob>(fileName, kThumbCellWidth, kThumbCellHeight, lookInCache, cache))
+{
+    producers.Submit(job_);
+}
+
+TFontTNExtractor::~TFontTNExtractor()
+{
+    if (job_)
+        job_->Cancel(); // the worker lets go of it by itself
+}
+
+int TFontTNExtractor::LoadStatus() const
+{
+    if (job_)
+        return job_->State() == TThumbJob::Done ? job_->Font().Status() : 0;
+    return font_ ? font_->Status() : 0;
+}
+
+bool TFontTNExtractor::LoadedWhole() const
+{
+    if (job_)
+        return job_->State() == TThumbJob::Done && job_->Font().Complete();
+    return font_ && font_->Complete();
+}
+
+void TFontTNExtractor::ComposeNews(TTNMachineFont& font, QImage& thumbnail, bool& changed, bool force)
+{
+    // The flags are cleared only when the picture is recomposed, so nothing reported is lost.
+    const bool pending = font.StatusChanged || font.PicturesChanged || font.PresenceChanged;
+    if (!force && !(pending && (!sinceCompose_.isValid() || sinceCompose_.elapsed() >= kRecomposeInterval)))
+        return;
+    font.StatusChanged = false;
+    font.PicturesChanged = false;
+    font.PresenceChanged = false;
+    ComposeFontThumbnail(font, canvas_);
+    thumbnail = BitmapImage(canvas_);
+    sinceCompose_.start();
+    changed = true;
+}
+
+void TFontTNExtractor::QueryJob(QImage& thumbnail, TTNRenderStatus& status, int& progress, bool& changed)
+{
+    switch (job_->State()) {
+    case TThumbJob::Done:
+        status = rsReady;
+        if (!finishSeen_) {
+            finishSeen_ = true;
+            thumbnail = job_->Picture();
+            if (thumbnail.isNull())
+                thumbnail = EmptyGrid();
+            changed = true;
+        }
+        return;
+    case TThumbJob::Running: {
+        status = rsRendering;
+        TTNMachineFont& font = job_->Font();
+        const int total = font.TotalBytes();
+        progress = total < 1 ? 0 : int(int64_t(font.LoadedBytes()) * 100 / total);
+        // The first look starts the clock: only a font still loading a while later is drawn here.
+        if (!sinceCompose_.isValid())
+            sinceCompose_.start();
+        else
+            ComposeNews(font, thumbnail, changed, false);
+        break;
+    }
+    case TThumbJob::Waiting:
+        status = rsRendering;
+        break;
+    }
+    if (thumbnail.isNull()) {
+        thumbnail = EmptyGrid();
+        changed = true;
+    }
+}
 
 void TFontTNExtractor::QueryProgress(QImage& thumbnail, TTNRenderStatus& status, int& progress, bool& changed)
 {
     changed = false;
     progress = 0;
+    if (job_) {
+        QueryJob(thumbnail, status, progress, changed);
+        return;
+    }
     if (!font_) {
         status = rsNoThumbnail;
         return;
@@ -47,7 +136,7 @@ void TFontTNExtractor::QueryProgress(QImage& thumbnail, TTNRenderStatus& status,
     progress = total < 1 ? 0 : int(int64_t(font_->LoadedBytes()) * 100 / total);
 
     if (thumbnail.isNull()) {
-        thumbnail = BitmapImage(ThumbGridBackground());
+        thumbnail = EmptyGrid();
         changed = true;
     }
     bool news = false;
@@ -55,19 +144,7 @@ void TFontTNExtractor::QueryProgress(QImage& thumbnail, TTNRenderStatus& status,
         finishSeen_ = true;
         news = true;
     }
-    // The flags are cleared only when the picture is recomposed, so nothing reported is lost.
-    const bool pending = font_->StatusChanged || font_->PicturesChanged || font_->PresenceChanged;
-    if (pending && (news || !sinceCompose_.isValid() || sinceCompose_.elapsed() >= kRecomposeInterval))
-        news = true;
-    if (!news)
-        return;
-    font_->StatusChanged = false;
-    font_->PicturesChanged = false;
-    font_->PresenceChanged = false;
-    ComposeFontThumbnail(*font_, canvas_);
-    thumbnail = BitmapImage(canvas_);
-    sinceCompose_.start();
-    changed = true;
+    ComposeNews(*font_, thumbnail, changed, news);
 }
 
 } // namespace gs::gui

@@ -23,8 +23,11 @@ namespace {
 
 // The longest a timer step may keep the user-interface thread.
 constexpr qint64 kStepBudget = 12;
-// How soon the next step follows while work remains, and how often producers are polled.
+// How soon the next step follows while work remains.
 constexpr int kBusyInterval = 4;
+// How often producers are polled while they work: only for the growing picture of a font that
+// takes long, since a producer that finishes wakes the list itself (WakeUp).
+constexpr int kPollInterval = 40;
 
 // Processor time of this thread: what a step costs, whatever else the machine is doing.
 qint64 ThreadCpuMs()
@@ -163,6 +166,20 @@ void TTNListView::ScheduleStep()
         timer_.start(kBusyInterval);
 }
 
+void TTNListView::WakeUp()
+{
+    if (wakePosted_.exchange(true))
+        return; // one call waiting in the event queue serves every producer that finished meanwhile
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            wakePosted_ = false;
+            if (loadState_ == lsThumbnails)
+                TimerStep();
+        },
+        Qt::QueuedConnection);
+}
+
 void TTNListView::TimerStep()
 {
     if (QCoreApplication::closingDown())
@@ -175,6 +192,7 @@ void TTNListView::TimerStep()
     }
     const qint64 begin = ThreadCpuMs();
     const qint64 deadline = clock_.elapsed() + kStepBudget;
+    bool producersBusy = false;
     try {
         while (loadState_ != lsIdle) {
             if (loadState_ == lsEnumerate) {
@@ -192,8 +210,10 @@ void TTNListView::TimerStep()
             } else if (loadState_ == lsThumbnails) {
                 if (!ThumbnailStep(deadline))
                     loadState_ = lsIdle;
-                else if (clock_.elapsed() < deadline)
-                    break; // producers are working: poll them again on the next step
+                else if (clock_.elapsed() < deadline) {
+                    producersBusy = true; // nothing more to hand out until one finishes
+                    break;
+                }
             }
             if (errorState_ != 0 || clock_.elapsed() >= deadline)
                 break;
@@ -204,7 +224,9 @@ void TTNListView::TimerStep()
         loadState_ = lsIdle;
     }
     longestStep_ = std::max(longestStep_, ThreadCpuMs() - begin);
-    if (loadState_ != lsIdle || errorState_ != 0)
+    if (producersBusy && errorState_ == 0)
+        timer_.start(kPollInterval);
+    else if (loadState_ != lsIdle || errorState_ != 0)
         ScheduleStep();
 }
 

@@ -5,8 +5,9 @@
 // folder on disk through a folder monitor.
 //
 // Every step of the timer stays within a few milliseconds; steps follow each other without a
-// pause while work remains. Several producers run at once (two per processor), since each
-// reads its font on a thread of its own.
+// pause while work remains. Several producers run at once, each on a thread of its own or on the
+// owner's workers; while they work the list polls them only now and then, since a producer that
+// finishes wakes it (WakeUp).
 #include "browser/BrowseData.h"
 #include "browser/BrowseModel.h"
 
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,7 +63,10 @@ public:
     // not taken before are looked at again only when their size or time changed.
     void ReconcileNames(const QSet<QString>& paths);
 
-    // How many thumbnails are produced at once.
+    // Safe from any thread: a producer has finished, so the next step runs as soon as the event
+    // loop gets to it rather than at the next poll.
+    void WakeUp();
+    // How many thumbnails are produced (or queued for workers) at once.
     void SetMaxProducers(int count) { maxProducers_ = std::max(1, count); }
     // Thumbnail size 0 small, 1 medium, 2 large: rows of 44, 80 or 116 pixels showing the middle
     // third, the middle two thirds or all of each thumbnail.
@@ -142,6 +147,7 @@ private:
     int loadState_ = lsIdle;
     int errorState_ = 0;
     bool reconcilePending_ = false;
+    std::atomic<bool> wakePosted_{false};
     std::vector<int> pendingOrder_; // rows in the order their thumbnails are wanted
     bool orderDirty_ = true;
     int maxProducers_ = 1;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <png.h>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace gs::gui {
@@ -97,6 +99,53 @@ QString TThumbnailCache::FailurePath(const QByteArray& uri) const
     return root_ + "/fail/glyphsmith/" + ThumbFileName(uri);
 }
 
+namespace {
+
+// Whether the PNG (its structure already checked) has a chunk that may change how its colours
+// read: gamma, chromaticities, a colour profile or a rendering intent.
+bool HasColourChunk(std::span<const uint8_t> png)
+{
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+                                uint32_t(png[at + 3]);
+        const std::string_view type(reinterpret_cast<const char*>(png.data() + at + 4), 4);
+        if (type == "gAMA" || type == "cHRM" || type == "iCCP" || type == "sRGB")
+            return true;
+        if (type == "IDAT" || length > png.size() - at - 12)
+            return false; // such chunks come before the picture data
+        at += size_t(length) + 12;
+    }
+    return false;
+}
+
+// An 8-bit RGB entry (what this program and most file managers write) straight into a picture of
+// 3 bytes a pixel, the size the browser draws from: Qt's reader makes 4 bytes a pixel through a
+// second picture, and on a warm listing the new memory costs more than the inflating. Null for
+// anything this does not handle, which then goes to Qt's reader.
+QImage DecodePlainRgb(std::span<const uint8_t> entry, const TPngStructure& structure)
+{
+    if (HasColourChunk(entry))
+        return {};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, entry.data(), entry.size()))
+        return {};
+    if (image.format != PNG_FORMAT_RGB || image.width != structure.width || image.height != structure.height) {
+        png_image_free(&image);
+        return {};
+    }
+    image.format = PNG_FORMAT_BGR;
+    QImage out(int(image.width), int(image.height), QImage::Format_BGR888);
+    if (out.isNull() ||
+        !png_image_finish_read(&image, nullptr, out.bits(), png_int_32(out.bytesPerLine()), nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    return out;
+}
+
+} // namespace
+
 QImage CurrentThumbnail(std::span<const uint8_t> entry, const TThumbFileFacts& file)
 {
     // Any program of the user may have written the entry: look at its structure and read its
@@ -120,6 +169,11 @@ QImage CurrentThumbnail(std::span<const uint8_t> entry, const TThumbFileFacts& f
     if (const std::string* size = png.Text("Thumb::Size");
         size && (QByteArray::fromStdString(*size).toLongLong(&ok) != file.size || !ok))
         return {};
+    if (png.bitDepth == 8 && png.colorType == 2) {
+        QImage plain = DecodePlainRgb(entry, png);
+        if (!plain.isNull())
+            return plain;
+    }
     QImage image;
     image.loadFromData(entry.data(), int(entry.size()), "png");
     return image;

@@ -1,6 +1,7 @@
 // The background loader and the shared thumbnail font it fills.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -267,6 +268,35 @@ TEST(BackLoader, ResetAndDestructionStopTheThreadWhileItLoads)
         }
     } // destroyed while loading (or just after): the thread is joined
     SUCCEED();
+}
+
+TEST(BackLoader, LoadOnTheCallingThreadAndItsCancel)
+{
+    test::TempDir dir;
+    const std::string file = WriteFont(dir, "large.fnt", LargeFont());
+    std::atomic<bool> cancel{false};
+    {
+        TTNMachineFont tn;
+        tn.Load(file, 26, 34, nullptr, 1, &cancel);
+        EXPECT_TRUE(tn.Finished);
+        EXPECT_FALSE(tn.Loading);
+        EXPECT_TRUE(tn.Complete());
+        EXPECT_EQ(PictureCount(tn), 150u);
+    }
+    // Cancelled from another thread while it reads: it returns with what it had.
+    TTNMachineFont tn;
+    std::thread stopper([&] {
+        while (PictureCount(tn) < 3 && !tn.Finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cancel = true;
+    });
+    tn.Load(file, 26, 34, nullptr, 1, &cancel);
+    stopper.join();
+    EXPECT_TRUE(tn.Finished);
+    EXPECT_FALSE(tn.Loading);
+    EXPECT_FALSE(tn.Complete());
+    EXPECT_EQ(tn.Status(), 0);
+    EXPECT_LT(PictureCount(tn), 150u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "browser/ShowBrowser.h"
 #include "browser/TNListView.h"
 #include "browser/ThumbnailPicture.h"
+#include "pictures/BitmapImages.h"
 #include "editor/FontEditors.h"
 
 #include <QAbstractButton>
@@ -250,6 +251,41 @@ TEST_F(BrowserFixture, FillsTheCacheThenReadsFromIt)
     EXPECT_EQ(CacheEntries(), 4);
     EXPECT_EQ(b.Cache().Lookup(facts).pixel(100, 50), qRgb(250, 0, 0)) << "a cached picture is not stored again";
     b.close();
+}
+
+TEST_F(BrowserFixture, ClosingWhileThumbnailsAreMadeStopsThemAndStoresNoPartialPicture)
+{
+    ClearCache();
+    TempDir dir;
+    for (int i = 0; i < 2; ++i)
+        WriteFont(dir.path(), "big" + std::to_string(i) + ".fnt", FontWithChars(190, 100, 100));
+    for (int i = 0; i < 3; ++i)
+        WriteFont(dir.path(), "small" + std::to_string(i) + ".fnt", FontWithChars(4 + i));
+    auto* b = new TfmFontBrowser;
+    b->show();
+    b->SelectFolder(Q(dir.path()));
+    ASSERT_TRUE(WaitFor([&] {
+        TTNListView* list = b->List();
+        for (int r = 0; r < list->Model()->rowCount(); ++r)
+            if (list->Entry(r)->RenderStatus == rsRendering)
+                return true;
+        return false;
+    }));
+    b->close();
+    EXPECT_EQ(b->List()->Model()->rowCount(), 0);
+    delete b; // the workers let go of the fonts they were reading
+    // Whatever reached the cache is a whole picture.
+    for (int i = 0; i < 2; ++i) {
+        const auto font = dir / ("big" + std::to_string(i) + ".fnt");
+        TThumbFileFacts facts;
+        ASSERT_TRUE(ReadThumbFileFacts(Q(font), facts));
+        const QImage cached = TThumbnailCache().Lookup(facts);
+        if (cached.isNull())
+            continue;
+        Bitmap24 rendered;
+        ASSERT_EQ(RenderFontThumbnail(font.string(), rendered), 0);
+        EXPECT_EQ(cached.convertToFormat(QImage::Format_RGB32), BitmapImage(rendered).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(BrowserFixture, FollowsTheFolderOnDisk)
