@@ -1,6 +1,7 @@
 // The editor's file commands: open, save, save as, the close decision, and closing many editors.
 #include "editor/FontEditor.h"
 
+#include "app/CommandRunner.h"
 #include "app/WaitCursor.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
@@ -149,7 +150,7 @@ bool TfmFontEditor::CloseQuery()
         if (raiseCloseErrors_)
             closeError_ = std::current_exception();
         else
-            QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
+            ReportFailure(this, e.what());
     }
     CloseMode = -1;
     return answer;

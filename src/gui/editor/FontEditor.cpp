@@ -2,6 +2,7 @@
 // number and the reactions to window events and to changes of the font.
 #include "editor/FontEditor.h"
 
+#include "app/CommandRunner.h"
 #include "app/DialogFocus.h"
 #include "app/UiFonts.h"
 #include "base/Exceptions.h"
@@ -184,17 +185,7 @@ QAction* TfmFontEditor::Action(const QString& name) const { return actions_.valu
 
 void TfmFontEditor::RunCommand(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
-    }
-}
-
-void TfmFontEditor::ShowError(const QString& message)
-{
-    QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
+    RunReported(this, command);
 }
 
 void TfmFontEditor::FontChanged(const TFontEdit& edit)

@@ -196,7 +196,6 @@ private:
     void BuildLetterMenu();
     QMenu* BuildScopedMenu(QMenu* parent, const QString& title, int scope);
     void RunCommand(const std::function<void()>& command);
-    void ShowError(const QString& message);
     bool CloseQuery();
     // Neither modified nor saved anywhere: opening a font may replace this one.
     bool IsEmptyUntitled() const;

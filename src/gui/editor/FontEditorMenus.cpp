@@ -622,14 +622,6 @@ void TfmFontEditor::UpdateActions()
     set("cm_PictureAtCursorFile", curPicture);
     set("cm_LogoPasteAtCursor", HasCurrentClip());
     UpdateUndoCommands();
-    // Always enabled unless their work is not in this build.
-    for (const char* name :
-         {"cm_NewFont", "cm_OpenFont", "cm_SaveFont", "cm_CloseFont", "cm_PrintFont", "cm_PrintSetup",
-          "cm_ShowClipboard", "cm_DeleteSelected", "cm_SelectAll", "cm_BlankFont", "cm_OpenInfinit", "cm_OpenLyric",
-          "cm_SaveInfinit", "cm_SaveLyric", "cm_SaveFontAsFile", "cm_CloseAll", "cm_EditLyricSettings",
-          "cm_AddPictureLocalFile", "cm_SavePictureLocalFile", "cm_MergeGraphics", "cm_SaveFontPictures",
-          "cm_About", "cm_Help", "cm_OpenInfinitHere", "cm_OpenLyricHere"})
-        set(name, true);
     UpdateClipboardCommands();
 }
 

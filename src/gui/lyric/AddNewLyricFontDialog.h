@@ -1,0 +1,38 @@
+#pragma once
+// The new-font dialog: whether to copy the graphics, and into which folder.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTableWidget;
+
+namespace gs::gui {
+
+class TfmAddNewLyricFontDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmAddNewLyricFontDlg(QWidget* parent = nullptr);
+    void UpdateFolderState();
+    void StoreChoices();
+
+    QCheckBox* cbCopyGraphics = nullptr;
+    QCheckBox* cbUseDefaultFolder = nullptr;
+    QLabel* lbFolder = nullptr;
+    QLineEdit* edFolder = nullptr;
+    QPushButton* btnBrowse = nullptr;
+};
+
+bool AddNewLyricFontDialog(QWidget* owner, bool& copyGraphics, QString& folder);
+
+} // namespace gs::gui
