@@ -2,20 +2,11 @@
 // The new-font dialog: whether to copy the graphics, and into which folder.
 #include <QDialog>
 #include <QString>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
-class QStackedWidget;
-class QTableWidget;
 
 namespace gs::gui {
 

@@ -2,20 +2,12 @@
 // The connection dialog: builds a connection string field by field and tests it.
 #include <QDialog>
 #include <QString>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
-class QTableWidget;
 
 namespace gs::gui {
 

@@ -3,20 +3,15 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lyric/LyricSettings.h"
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSpinBox;
-class QStackedWidget;
 class QTableWidget;
 
 namespace gs::gui {

@@ -2,22 +2,14 @@
 // The Lyric settings dialog, and loading and saving settings files.
 #include <QDialog>
 #include <QString>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "lyric/LyricSettings.h"
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
-class QTableWidget;
 
 namespace gs::gui {
 
