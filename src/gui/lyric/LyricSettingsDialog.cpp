@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 
 #include "LyricConnection.h"
 #include "LyricFonts.h"
@@ -210,23 +211,29 @@ void StoreLastFolder(const QString& fileName)
     settings->setValue("Last_Folder", QFileInfo(fileName).absolutePath());
 }
 
-} // namespace
-
-bool LoadLyricSettingsDialog(QWidget* owner, TLyricSettings& settings, QString& fileName)
+// The file dialog of both; the folder chosen is remembered for the next time.
+bool ChooseSettingsFile(QWidget* owner, bool save, QString& fileName)
 {
-    QFileDialog dialog(owner, "Load Lyric Settings", InitialFolder(fileName), "Lyric Settings Files (*.lfs)");
+    QFileDialog dialog(owner, save ? "Save Lyric Settings" : "Load Lyric Settings", InitialFolder(fileName),
+                       "Lyric Settings Files (*.lfs)");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (save)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    else
+        dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("lfs");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QString chosen = dialog.selectedFiles().first();
-    StoreLastFolder(chosen);
-    fileName = chosen;
+    fileName = dialog.selectedFiles().first();
+    StoreLastFolder(fileName);
+    return true;
+}
+
+// Reads or writes the file; a failure is shown and answers false.
+bool RunOnFile(QWidget* owner, const std::function<void()>& work)
+{
     try {
-        TLyricSettings fresh;
-        fresh.LoadFromFile(chosen.toStdString());
-        settings.Assign(fresh);
+        work();
         return true;
     } catch (const std::exception& e) {
         QMessageBox::critical(owner, "Lyric Settings", Q(e.what()));
@@ -234,24 +241,24 @@ bool LoadLyricSettingsDialog(QWidget* owner, TLyricSettings& settings, QString& 
     }
 }
 
+} // namespace
+
+bool LoadLyricSettingsDialog(QWidget* owner, TLyricSettings& settings, QString& fileName)
+{
+    if (!ChooseSettingsFile(owner, false, fileName))
+        return false;
+    return RunOnFile(owner, [&] {
+        TLyricSettings fresh;
+        fresh.LoadFromFile(fileName.toStdString());
+        settings.Assign(fresh);
+    });
+}
+
 bool SaveLyricSettingsDialog(QWidget* owner, const TLyricSettings& settings, QString& fileName)
 {
-    QFileDialog dialog(owner, "Save Lyric Settings", InitialFolder(fileName), "Lyric Settings Files (*.lfs)");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("lfs");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!ChooseSettingsFile(owner, true, fileName))
         return false;
-    const QString chosen = dialog.selectedFiles().first();
-    StoreLastFolder(chosen);
-    fileName = chosen;
-    try {
-        settings.SaveToFile(chosen.toStdString());
-        return true;
-    } catch (const std::exception& e) {
-        QMessageBox::critical(owner, "Lyric Settings", Q(e.what()));
-        return false;
-    }
+    return RunOnFile(owner, [&] { settings.SaveToFile(fileName.toStdString()); });
 }
 
 } // namespace gs::gui
