@@ -10,8 +10,12 @@ namespace gs::gui {
 // Full path of "glyphsmith.ini".
 QString SettingsFilePath();
 
-// A settings object on that file; changes are written when it is destroyed.
+// A settings object on that file; changes are written when it is destroyed. A write that fails
+// is reported to the user, once per run ("Settings could not be saved to ...").
 std::unique_ptr<QSettings> OpenSettings();
+
+// Writes what the settings object holds now and reports a failure as above; true when written.
+bool WriteSettings(QSettings& settings);
 
 // The config folder itself, as a QString.
 QString ConfigFolder();

@@ -32,9 +32,10 @@ bool SetEditorFontName(TfmFontEditor& editor, const QString& name)
 
 bool SetEditorModified(TfmFontEditor& editor, bool modified)
 {
-    if (editor.Modified == modified)
+    TFontDocument& doc = *editor.Document();
+    if (doc.IsModified() == modified)
         return false;
-    editor.Modified = modified;
+    doc.SetModified(modified);
     return true;
 }
 

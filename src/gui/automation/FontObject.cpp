@@ -72,19 +72,20 @@ QVariant TChyronRasterFont::GetProperty(const QString& name)
         return e ? EditorFontName(*e) : QString();
     if (name == QLatin1String("FileName"))
         return e ? e->DisplayName() : QString();
+    const TFontDocument* doc = e ? e->Document() : nullptr;
     if (name == QLatin1String("FileFormat"))
-        return e ? e->FileFormat() : 0;
+        return doc ? int(doc->Format()) : 0;
     if (name == QLatin1String("Modified"))
-        return e ? e->Modified : false;
+        return doc ? doc->IsModified() : false;
     if (name == QLatin1String("Saved"))
-        return e ? e->Saved : false;
+        return doc ? doc->IsSaved() : false;
     if (name == QLatin1String("ADO_ConnectionString")) {
         // Any client on the bus may read this: a password stays with the program.
-        return e ? QString::fromStdString(ConnectionStringWithoutPassword(e->ADO_ConnectionString.toStdString()))
-                 : QString();
+        return doc ? QString::fromStdString(ConnectionStringWithoutPassword(doc->Target().Connection.toStdString()))
+                   : QString();
     }
     if (name == QLatin1String("ADO_RecNo"))
-        return e ? e->ADO_RecNo : -1;
+        return doc ? doc->Target().RecordNumber : -1;
     return e ? e->isVisible() : false;
 }
 
@@ -125,9 +126,13 @@ void TChyronRasterFont::CallMethod(const QString& name, const QVariantList& args
     } else if (name == QLatin1String("SaveCopyAsLyric")) {
         SaveAsLyric(true, args, call);
     } else if (name == QLatin1String("SaveAsInfinit")) {
-        call->Reply({e ? e->SaveAsInfinit(args[0].toString()) : false});
+        if (e)
+            e->Document()->SaveAsInfinit(args[0].toString());
+        call->Reply({e != nullptr});
     } else if (name == QLatin1String("SaveCopyAsInfinit")) {
-        call->Reply({e ? e->SaveCopyAsInfinit(args[0].toString()) : false});
+        if (e)
+            e->Document()->SaveCopyAsInfinit(args[0].toString());
+        call->Reply({e != nullptr});
     }
 }
 
@@ -187,15 +192,15 @@ void TChyronRasterFont::SaveAsLyric(bool copy, const QVariantList& args, const T
             call->Reply({false, record});
             return;
         }
-        bool ok = false;
+        const TFontTarget target =
+            LyricTarget(*editor, connection, record, folder, {format, compression, extAttributes, saveOnlyRGB});
         if (copy) {
-            ok = SaveCopyAsLyric(*editor, connection, record, folder, format, compression, extAttributes, saveOnlyRGB);
+            record = SaveCopyAsLyric(*editor, target);
         } else {
-            QString usedFolder = folder;
-            ok = gs::gui::SaveAsLyric(*editor, connection, record, usedFolder, format, compression, extAttributes,
-                                      saveOnlyRGB);
+            gs::gui::SaveAsLyric(*editor, target);
+            record = editor->Document()->Target().RecordNumber;
         }
-        call->Reply({ok, record});
+        call->Reply({true, record});
     };
     if (copy) {
         work(); // never asks for anything

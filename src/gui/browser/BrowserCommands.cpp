@@ -187,7 +187,7 @@ int OpenFontFiles(const QStringList& files, QWidget* parent, const std::function
     for (const QString& file : files) {
         TfmFontEditor* reuse = nullptr;
         for (TfmFontEditor* e : TFontEditors::Instance().List())
-            if (!e->Modified && !e->Saved) {
+            if (!e->Document()->IsModified() && !e->Document()->IsSaved()) {
                 reuse = e;
                 break;
             }

@@ -3,7 +3,7 @@
 #include "browser/BrowseModel.h"
 #include "browser/FontBrowser.h"
 #include "browser/TNListView.h"
-#include "print/WindowPlacement.h"
+#include "app/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

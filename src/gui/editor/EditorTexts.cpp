@@ -45,19 +45,22 @@ QString TfmFontEditor::TargetFileName(int code) const
         const int format = LyricSettings().Pictures_FileFormat();
         if (format < 0 || format > 5)
             throw Exception(Format("%s: %d", "Cannot save in requested Graphic File Format", format));
-        QString folder = Pictures_FolderName;
+        const TFontTarget& target = doc_->Target();
+        QString folder = target.PicturesFolder;
         if (folder.isEmpty())
-            folder = QString::fromStdString(PicturesFolderName(LyricSettings().PicturesFolder_FormatString(), ADO_RecNo,
-                                                               ADO_ConnectionString.toStdString()));
+            folder = QString::fromStdString(PicturesFolderName(LyricSettings().PicturesFolder_FormatString(),
+                                                               target.RecordNumber, target.Connection.toStdString()));
         return QString::asprintf("%s/%.3d.%s", folder.toUtf8().constData(), code, extensions[format]);
     } catch (const std::exception&) {
         return {};
     }
 }
 
-QString TfmFontEditor::CharClipName(int code) const
+QString TfmFontEditor::CharClipName(int code) const { return CharClipNameFor(doc_->Target().FileName, code); }
+
+QString CharClipNameFor(const QString& fontFile, int code)
 {
-    const QString name = QFileInfo(FileName).fileName();
+    const QString name = QFileInfo(fontFile).fileName();
     if (name.isEmpty())
         return QString::asprintf("Asc%.3d", code);
     const int dot = name.lastIndexOf('.');

@@ -1,15 +1,18 @@
 // The editor's file commands: open, save, save as, the close decision, and closing many editors.
 #include "editor/FontEditor.h"
 
+#include "app/CommandRunner.h"
 #include "app/WaitCursor.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
+#include "editor/OpenMFontDialog.h"
 #include "editor/SaveFontAsDialog.h"
 #include "fonts/FontPreload.h"
 #include "fonts/MachineFont.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -32,13 +35,12 @@ TfmFontEditor* TFontEditors::OpenInfinit(TfmFontEditor* editor, const QString& f
         }
     }
     if (!editor)
-        editor = CreateEditor(std::move(font));
-    else
-        editor->ReplaceFont(std::move(font));
-    editor->Modified = false;
-    editor->Saved = !fileName.isEmpty();
-    editor->SetFileFormat(ffInfinit);
-    editor->FileName = fileName;
+        editor = CreateEditor();
+    TFontTarget target = editor->Document()->Target();
+    target.Format = ffInfinit;
+    target.Saved = !fileName.isEmpty();
+    target.FileName = fileName;
+    editor->Document()->Open(std::move(font), target);
     struct Show {
         TfmFontEditor* editor;
         bool visible;
@@ -68,13 +70,13 @@ void TFontEditors::CloseAllUnmodified()
 {
     const std::vector<QPointer<TfmFontEditor>> editors(editors_.begin(), editors_.end());
     for (auto it = editors.rbegin(); it != editors.rend(); ++it)
-        if (*it && !(*it)->Modified)
+        if (*it && !(*it)->Document()->IsModified())
             (*it)->close();
 }
 
 int TfmFontEditor::AskSaveChanges()
 {
-    if (!Modified)
+    if (!doc_->IsModified())
         return QMessageBox::No;
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
                     QStringLiteral("Save changes to %1?").arg(DisplayName()),
@@ -85,28 +87,20 @@ int TfmFontEditor::AskSaveChanges()
 
 bool TfmFontEditor::Save()
 {
-    struct Repaint {
-        TCharGrid* grid;
-        ~Repaint() { grid->RepaintAll(); }
-    } repaint{grid_};
-    if (!Saved)
-        return SaveAs(fileFormat_);
-    if (fileFormat_ == ffLyric) {
-        auto& ops = TFontEditors::Instance().LyricOps();
-        if (ADO_RecNo < 0 || !LyricRecordKnown)
-            return SaveAs(ffLyric);
-        if (!ops.SaveToTarget)
-            return TFontEditors::LyricNotAvailable(this);
-        try {
-            const bool ok = ops.SaveToTarget(*this);
-            LyricRecordKnown = ok;
-            return ok;
-        } catch (...) {
-            LyricRecordKnown = false;
-            throw;
-        }
+    const TFontTarget& target = doc_->Target();
+    if (!target.Saved)
+        return SaveAs(target.Format);
+    if (target.Format == ffInfinit) {
+        doc_->Save({});
+        return true;
     }
-    return SaveAsInfinit(FileName);
+    if (target.RecordNumber < 0 || !target.RecordKnown)
+        return SaveAs(ffLyric);
+    auto& ops = TFontEditors::Instance().LyricOps();
+    if (!ops.SaveToTarget)
+        return TFontEditors::LyricNotAvailable(this);
+    ops.SaveToTarget(*this);
+    return true;
 }
 
 bool TfmFontEditor::SaveAs(int format)
@@ -115,43 +109,18 @@ bool TfmFontEditor::SaveAs(int format)
         auto& ops = TFontEditors::Instance().LyricOps();
         if (!ops.SaveAs)
             return TFontEditors::LyricNotAvailable(this);
-        const bool ok = ops.SaveAs(*this);
-        UpdateCaption();
-        grid_->RepaintAll();
-        return ok;
+        return ops.SaveAs(*this);
     }
-    QString name = Saved ? FileName : QString();
-    const bool ok = SaveFontAsDialog(this, Font(), name);
-    if (ok) {
-        Modified = false;
-        Saved = true;
-        FileName = name;
-        SetFileFormat(ffInfinit);
-    }
-    UpdateCaption();
-    UpdateStatus();
-    return ok;
-}
-
-bool TfmFontEditor::SaveAsInfinit(const QString& fileName)
-{
-    SaveCopyAsInfinit(fileName);
-    Saved = true;
-    LyricRecordKnown = false;
-    Modified = false;
-    SetFileFormat(ffInfinit);
-    FileName = fileName;
-    UpdateCaption();
+    const TFontTarget& target = doc_->Target();
+    QString name = target.Saved ? target.FileName : QString();
+    if (!AskMachineFontSaveName(this, name))
+        return false;
+    doc_->SaveAsInfinit(name);
+    SetLastMachineFontDir(QFileInfo(name).absolutePath());
     return true;
 }
 
-bool TfmFontEditor::SaveCopyAsInfinit(const QString& fileName)
-{
-    TWaitCursor wait;
-    if (!Font()->SaveToFile(fileName.toStdString()))
-        throw Exception("The font is empty; nothing was saved.");
-    return true;
-}
+bool TfmFontEditor::IsEmptyUntitled() const { return !doc_->IsModified() && !doc_->IsSaved(); }
 
 void TfmFontEditor::CloseWithMode(int mode)
 {
@@ -170,9 +139,9 @@ bool TfmFontEditor::CloseQuery()
     bool answer = true;
     try {
         if (CloseMode == 1) {
-            if (Modified && Saved)
+            if (doc_->IsModified() && doc_->IsSaved())
                 answer = Save();
-        } else if (CloseMode != 0 && Modified) {
+        } else if (CloseMode != 0 && doc_->IsModified()) {
             const int reply = AskSaveChanges();
             if (reply == QMessageBox::Cancel)
                 answer = false;
@@ -186,7 +155,7 @@ bool TfmFontEditor::CloseQuery()
         if (raiseCloseErrors_)
             closeError_ = std::current_exception();
         else
-            QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
+            ReportFailure(this, e.what());
     }
     CloseMode = -1;
     return answer;
@@ -231,12 +200,13 @@ void TfmFontEditor::CloseFont()
 
 void TfmFontEditor::OpenFont(bool ctrlHeld)
 {
-    if ((!Modified && !Saved) || ctrlHeld) {
-        if (fileFormat_ == ffLyric)
+    const bool lyric = doc_->Format() == ffLyric;
+    if (IsEmptyUntitled() || ctrlHeld) {
+        if (lyric)
             OpenLyricHere();
         else
             OpenInfinitHere();
-    } else if (fileFormat_ == ffLyric) {
+    } else if (lyric) {
         OpenLyricCommand();
     } else {
         OpenInfinitCommand();
@@ -245,8 +215,8 @@ void TfmFontEditor::OpenFont(bool ctrlHeld)
 
 void TfmFontEditor::OpenInfinitCommand()
 {
-    TfmFontEditor* target = (!Modified && !Saved) ? this : nullptr;
-    QString name = FileName;
+    TfmFontEditor* target = IsEmptyUntitled() ? this : nullptr;
+    QString name = doc_->Target().FileName;
     if (TFontEditors::Instance().ChooseInfinitFile(name))
         TFontEditors::Instance().OpenInfinit(target, name, true);
 }
@@ -270,7 +240,7 @@ void TfmFontEditor::OpenLyricCommand()
         TFontEditors::LyricNotAvailable(this);
         return;
     }
-    ops.ChooseAndOpen(*this, (!Modified && !Saved) ? this : nullptr);
+    ops.ChooseAndOpen(*this, IsEmptyUntitled() ? this : nullptr);
 }
 
 void TfmFontEditor::OpenLyricHere()

@@ -2,6 +2,7 @@
 // number and the reactions to window events and to changes of the font.
 #include "editor/FontEditor.h"
 
+#include "app/CommandRunner.h"
 #include "app/DialogFocus.h"
 #include "app/UiFonts.h"
 #include "base/Exceptions.h"
@@ -12,7 +13,6 @@
 #include "editor/SelectEditor.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
-#include "lyric/LyricSettings.h"
 #include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
 
@@ -39,24 +39,21 @@ constexpr const char* kCaption = "Custom Font Editor";
 TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    doc_ = new TFontDocument(std::move(font), this);
-    undo_ = new TFontUndoStack(*doc_, this);
-    undo_->setObjectName(QStringLiteral("UndoStack"));
+    // Untitled, to be saved as a Lyric font, with the program's last database and pictures
+    // options.
+    TFontTarget target;
+    target.Connection = LastLyricConnectionString();
+    target.Pictures = CurrentPicturesOptions();
+    doc_ = new TFontDocument(std::move(font), target, this);
     // Arial 8 pt (11 pixels), or the metric-compatible font installed in its place.
     setFont(UiFont(QStringLiteral("Arial"), -1, 11));
-    const TLyricSettings& settings = LyricSettings();
-    Pictures_FileFormat = settings.Pictures_FileFormat();
-    Pictures_Compression = settings.Pictures_Compression();
-    Pictures_ExtAttributes = settings.Pictures_ExtAttributes();
-    Save_Only_RGBChars = settings.Save_Only_RGBChars();
-    ADO_ConnectionString = LastLyricConnectionString();
 
     TFontEditors::Instance().Add(this, this);
 
     grid_ = new TCharGrid(this);
     grid_->setObjectName(QStringLiteral("sbox"));
     grid_->SetFont(doc_->Font());
-    grid_->SetFileFormat(fileFormat_);
+    grid_->SetFileFormat(doc_->Format());
     grid_->SetPaletteProvider([](int colorNumber, TSubPalette& palette) {
         palette = EditorSubPalette(colorNumber);
         return true;
@@ -72,8 +69,10 @@ TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(n
     grid_->viewport()->installEventFilter(this);
     grid_->installEventFilter(this);
 
-    connect(undo_, &TFontUndoStack::modifiedChanged, this, &TfmFontEditor::ModifiedChanged);
+    connect(doc_, &TFontDocument::modifiedChanged, this, &TfmFontEditor::ModifiedChanged);
+    connect(doc_, &TFontDocument::targetChanged, this, &TfmFontEditor::TargetChanged);
     connect(doc_, &TFontDocument::changed, this, &TfmFontEditor::FontChanged);
+    connect(doc_, &TFontDocument::fontReplaced, this, [this] { grid_->SetFont(doc_->Font()); });
     connect(grid_, &TCharGrid::statusUpdateRequested, this, &TfmFontEditor::UpdateStatus);
     connect(grid_, &TCharGrid::contextMenuRequested, this, [this](int, const QPoint& pos) {
         PrepareLetterMenu();
@@ -112,9 +111,6 @@ TfmFontEditor::~TfmFontEditor()
 {
     TFontEditors::Instance().Remove(this);
     grid_->SetFont(nullptr);
-    // The history goes first: its commands point at the document.
-    delete undo_;
-    undo_ = nullptr;
     delete doc_;
     doc_ = nullptr;
     if (!QCoreApplication::closingDown() && TFontEditors::Instance().Count() == 0)
@@ -128,33 +124,19 @@ TfmFontEditor* CreateEditor(std::unique_ptr<TMachineFont> font)
 
 TMachineFont* TfmFontEditor::Font() const { return doc_ ? doc_->Font() : nullptr; }
 
-TModifiedFlag::operator bool() const { return editor_.UndoStack() && editor_.UndoStack()->IsModified(); }
-
-TModifiedFlag& TModifiedFlag::operator=(bool modified)
-{
-    if (editor_.UndoStack())
-        editor_.UndoStack()->SetModified(modified);
-    return *this;
-}
-
 void TfmFontEditor::ModifiedChanged()
 {
     UpdateCaption();
     UpdateStatus();
 }
 
-void TfmFontEditor::ReplaceFont(std::unique_ptr<TMachineFont> font)
+void TfmFontEditor::TargetChanged()
 {
-    // The grid lets go of the old font first: the history that goes with it announces itself.
-    grid_->SetFont(nullptr);
-    doc_->ReplaceFont(std::move(font));
-    grid_->SetFont(doc_->Font());
-}
-
-void TfmFontEditor::SetFileFormat(int format)
-{
-    fileFormat_ = format;
-    grid_->SetFileFormat(format);
+    grid_->SetFileFormat(doc_->Format());
+    // Target file names shown in the cells follow the record and its pictures folder.
+    grid_->RepaintAll();
+    UpdateCaption();
+    UpdateStatus();
 }
 
 void TfmFontEditor::BuildStatusBar()
@@ -203,17 +185,7 @@ QAction* TfmFontEditor::Action(const QString& name) const { return actions_.valu
 
 void TfmFontEditor::RunCommand(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
-    }
-}
-
-void TfmFontEditor::ShowError(const QString& message)
-{
-    QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
+    RunReported(this, command);
 }
 
 void TfmFontEditor::FontChanged(const TFontEdit& edit)
@@ -281,33 +253,37 @@ void TfmFontEditor::UpdateStatus()
     panels_[0]->setText(text);
     panels_[1]->setText(SizeKBText(font->FileSize()));
     panels_[2]->setText(QStringLiteral(" ") + QString::fromStdString(font->DisplayName()));
-    modifiedPanel_->setText(Modified ? QStringLiteral("Modified") : QString());
+    modifiedPanel_->setText(doc_->IsModified() ? QStringLiteral("Modified") : QString());
     UpdateActions();
 }
 
 QString TfmFontEditor::DisplayName() const
 {
-    if (!Saved)
-        return UntitledName;
-    if (fileFormat_ == ffLyric) {
-        const QString db = QFileInfo(QString::fromStdString(ConnectionDatabaseFile(ADO_ConnectionString.toStdString()))).fileName();
+    const TFontTarget& target = doc_->Target();
+    if (!target.Saved)
+        return untitledName_;
+    if (target.Format == ffLyric) {
+        const QString db = QFileInfo(QString::fromStdString(ConnectionDatabaseFile(target.Connection.toStdString()))).fileName();
         return db.isEmpty() ? QStringLiteral("<ADO>") : db;
     }
-    return QFileInfo(FileName).fileName();
+    return QFileInfo(target.FileName).fileName();
 }
 
 void TfmFontEditor::UpdateCaption()
 {
+    if (!doc_)
+        return;
+    const TFontTarget& target = doc_->Target();
     QString caption;
-    if (!Saved)
+    if (!target.Saved)
         caption = QStringLiteral("%1 - %2").arg(kCaption, DisplayName());
-    else if (fileFormat_ == ffLyric)
-        caption = QStringLiteral("%1 - Lyric %2  - #%3").arg(kCaption, DisplayName()).arg(ADO_RecNo);
+    else if (target.Format == ffLyric)
+        caption = QStringLiteral("%1 - Lyric %2  - #%3").arg(kCaption, DisplayName()).arg(target.RecordNumber);
     else
         caption = QStringLiteral("%1 - iNFiNiT! %2 [%3]")
                       .arg(kCaption, DisplayName(), QString::fromStdString(Font()->FontHeaderName()));
     // Changes not saved yet are marked as desktop programs do.
-    if (Modified)
+    if (doc_->IsModified())
         caption += QStringLiteral(" *");
     setWindowTitle(caption);
 }
@@ -317,11 +293,11 @@ void TfmFontEditor::ChooseUntitledName()
     QStringList taken;
     for (TfmFontEditor* e : TFontEditors::Instance().List())
         if (e != this)
-            taken << e->UntitledName;
+            taken << e->untitledName_;
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? QStringLiteral("Untitled") : QStringLiteral("Untitled%1").arg(n);
         if (!taken.contains(candidate)) {
-            UntitledName = candidate;
+            untitledName_ = candidate;
             break;
         }
     }

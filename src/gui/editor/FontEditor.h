@@ -1,7 +1,8 @@
 #pragma once
 // The font editor window: one top-level window per font, showing its 192 characters in a grid,
-// with the editor's own state beside the font (target of the last save, modified flag, colour
-// number), its commands, menus, tool bar and status bar.
+// with its commands, menus, tool bar and status bar. The font's state (the font, its history,
+// Modified, where it is saved) is the document's (FontDocument.h); the window keeps only its own
+// (colour number, untitled name, how it closes).
 //
 // The window's code is split by concern: FontEditor.cpp builds the window and keeps its state
 // and status; FontEditorMenus.cpp builds the actions and menus and decides what is enabled;
@@ -10,6 +11,7 @@
 // the document's one edit path (FontDocument); FileCommands.cpp holds open, save and close;
 // EditorTexts.cpp the texts derived from the state.
 #include "editor/CharGrid.h"
+#include "editor/FontDocument.h"
 #include "editor/FontEditors.h"
 
 #include <QHash>
@@ -37,29 +39,8 @@ class TLogoLetter;
 namespace gs::gui {
 
 class TColorNoBox;
-class TFontDocument;
 class TFontUndoStack;
-class TfmFontEditor;
 struct TFontEdit;
-
-enum TFontFileFormat : int { ffInfinit = 0, ffLyric = 1 };
-
-// The editor's modified flag, read and set like a bool by the file commands, Lyric saves and
-// automation. It is the undo stack's clean state: setting it false makes the present state the
-// saved one; setting it true on an unmodified editor leaves no saved state that undo or redo
-// could come back to (until the next save).
-class TModifiedFlag {
-public:
-    explicit TModifiedFlag(TfmFontEditor& editor) : editor_(editor) {}
-    TModifiedFlag(const TModifiedFlag&) = delete;
-    TModifiedFlag& operator=(const TModifiedFlag&) = delete;
-
-    operator bool() const;
-    TModifiedFlag& operator=(bool modified);
-
-private:
-    TfmFontEditor& editor_;
-};
 
 class TfmFontEditor : public QMainWindow, public IEditorListEntry {
     Q_OBJECT
@@ -73,31 +54,15 @@ public:
     static inline std::function<void(TfmFontEditor&)> ExportForWebCommand;
 
     // ---- state ----
-    TMachineFont* Font() const;
-    // The font and the one path every change to it takes.
+    // The open font: the font, its history, Modified and where it is saved all live there.
     TFontDocument* Document() const { return doc_; }
-    // The editor's undo history; opening another font into the editor empties it.
-    TFontUndoStack* UndoStack() const { return undo_; }
-    // Frees the old font and takes the new one; rebuilds nothing (callers do).
-    void ReplaceFont(std::unique_ptr<TMachineFont> font);
+    TMachineFont* Font() const;
     TCharGrid* Grid() const { return grid_; }
     int CurrentChar() const { return grid_->CurrentChar(); }
 
     int ColorIndex() const { return colorIndex_; }
-    int FileFormat() const { return fileFormat_; }
-    void SetFileFormat(int format);
-    bool Saved = false;
-    TModifiedFlag Modified{*this};
-    QString FileName;
-    QString UntitledName;
-    QString ADO_ConnectionString;
-    int ADO_RecNo = -1;
-    QString Pictures_FolderName;
-    int Pictures_FileFormat = 1;
-    int Pictures_Compression = 0;
-    int Pictures_ExtAttributes = 0;
-    bool Save_Only_RGBChars = true;
-    bool LyricRecordKnown = false;
+    // The name an untitled editor shows ("Untitled", "Untitled2"...).
+    const QString& UntitledName() const { return untitledName_; }
     int CloseMode = -1;
     int HideDepth = 0;
 
@@ -136,10 +101,11 @@ public:
     std::unique_ptr<TLogoLetter> BuildCharPicture(int code) const;
 
     // ---- file operations ----
+    // To the target; an untitled font, or a Lyric font without a known record, asks for one
+    // first. False when the user cancels; a failed write raises.
     bool Save();
+    // Asks for a target in the format and saves there; false when the user cancels.
     bool SaveAs(int format);
-    bool SaveAsInfinit(const QString& fileName);
-    bool SaveCopyAsInfinit(const QString& fileName);
     // QMessageBox::No when not modified, else the user's Yes, No or Cancel.
     int AskSaveChanges();
     void CloseWithMode(int mode);
@@ -230,8 +196,9 @@ private:
     void BuildLetterMenu();
     QMenu* BuildScopedMenu(QMenu* parent, const QString& title, int scope);
     void RunCommand(const std::function<void()>& command);
-    void ShowError(const QString& message);
     bool CloseQuery();
+    // Neither modified nor saved anywhere: opening a font may replace this one.
+    bool IsEmptyUntitled() const;
     void FontChanged(const TFontEdit& edit);
     void EditorKey(TCharGrid::EditorKey key);
     bool AnyFlagged(const TCodeFlags& flags, const std::function<bool(int)>& test) const;
@@ -242,14 +209,14 @@ private:
     void ReportLater(const QString& message, bool warning);
 
     void ModifiedChanged();
+    void TargetChanged();
 
     TFontDocument* doc_ = nullptr;
+    QString untitledName_;
     // Where the editor asked to be put when it was first shown (the cascade compares with it).
     QPoint placedAt_{INT_MIN, INT_MIN};
-    TFontUndoStack* undo_ = nullptr;
     TCharGrid* grid_ = nullptr;
     int colorIndex_ = 0;
-    int fileFormat_ = ffLyric;
     bool gridPainted_ = false;
     bool raiseCloseErrors_ = false;
     std::exception_ptr closeError_;
@@ -271,6 +238,9 @@ private:
     TCodeFlags dragEntrySelection_{}; // the selection when the drag in progress entered the grid
 };
 
+// The name of a character's clip: after the font's machine font file ("F0012_A065" for
+// ".0012", "Fbig_A065" for "big.fnt"), "Asc065" without one.
+QString CharClipNameFor(const QString& fontFile, int code);
 // Shortens a path for the status bar: 61 or more characters show as "..." and the last 57.
 QString ShortenPath(const QString& path);
 // " %d KB", or the thousands-separated form from 1000 KB on.

@@ -329,7 +329,7 @@ void TfmFontEditor::SaveFontPictures()
 
 void TfmFontEditor::EditFontName()
 {
-    if (fileFormat_ != ffInfinit)
+    if (doc_->Format() != ffInfinit)
         return;
     TFontNames names;
     if (gui::EditFontName(this, Font(), names.FileHeader, names.FontHeader, names.Effect))

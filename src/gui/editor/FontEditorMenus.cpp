@@ -55,7 +55,7 @@ void TfmFontEditor::BuildActions()
     MakeAction("cm_SaveFont", "Save", "Save Font", EditorIcon("save"), [this] { Save(); });
     MakeAction("cm_SaveInfinit", "Save as Infinit Font...", "Save As iNFiNiT! Machine Font", {}, [this] { SaveAs(ffInfinit); });
     MakeAction("cm_SaveLyric", "Save as Lyric Font...", "Save as Lyric Font", {}, [this] { SaveAs(ffLyric); });
-    MakeAction("cm_SaveFontAsFile", "File in &Local Drive...", "Save the Font As", {}, [this] { SaveAs(fileFormat_); });
+    MakeAction("cm_SaveFontAsFile", "File in &Local Drive...", "Save the Font As", {}, [this] { SaveAs(doc_->Format()); });
     MakeAction("cm_CloseFont", "Close", "Close Editor", EditorIcon("close"), [this] { CloseFont(); });
     MakeAction("cm_CloseAllUnmodified", "Close All unmodified Editors", "Close All Unmodified Editors", {},
                [] { TFontEditors::Instance().CloseAllUnmodified(); });
@@ -68,16 +68,16 @@ void TfmFontEditor::BuildActions()
     // Edit commands.
     MakeAction("cm_EditUndo", "Undo", "Undo", EditorIcon("undo"), [this] {
         TWaitCursor wait;
-        undo_->undo();
+        doc_->UndoStack()->undo();
     })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     MakeAction("cm_EditRedo", "Redo", "Redo", EditorIcon("redo"), [this] {
         TWaitCursor wait;
-        undo_->redo();
+        doc_->UndoStack()->redo();
     })->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
-        connect(undo_, signal, this, &TfmFontEditor::UpdateUndoCommands);
+        connect(doc_->UndoStack(), signal, this, &TfmFontEditor::UpdateUndoCommands);
     for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
-        connect(undo_, signal, this, &TfmFontEditor::UpdateUndoCommands);
+        connect(doc_->UndoStack(), signal, this, &TfmFontEditor::UpdateUndoCommands);
     MakeAction("cm_WinEditCut", "Cut", "Cut", EditorIcon("cut"), [this] { Cut(); })
         ->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
     MakeAction("cm_WinEditCopy", "Copy", "Copy", EditorIcon("copy"), [this] { Copy(); })
@@ -512,7 +512,7 @@ bool TfmFontEditor::AnyFlagged(const TCodeFlags& flags, const std::function<bool
 bool TfmFontEditor::LetterJobEnabled(int scope, int job) const
 {
     const TMachineFont& font = *Font();
-    const bool infinit = fileFormat_ == ffInfinit;
+    const bool infinit = doc_->Format() == ffInfinit;
     const int cur = grid_->CurrentChar();
     auto data = [&font](int c) { return CharHasData(font, c); };
     auto extended = [&font](int c) { return IsExtendedRGBChar(font, c); };
@@ -568,8 +568,8 @@ void TfmFontEditor::UpdateUndoCommands()
         action->setToolTip(text);
         action->setEnabled(enabled);
     };
-    show(Action("cm_EditUndo"), QStringLiteral("Undo"), undo_->undoText(), undo_->canUndo());
-    show(Action("cm_EditRedo"), QStringLiteral("Redo"), undo_->redoText(), undo_->canRedo());
+    show(Action("cm_EditUndo"), QStringLiteral("Undo"), doc_->UndoStack()->undoText(), doc_->UndoStack()->canUndo());
+    show(Action("cm_EditRedo"), QStringLiteral("Redo"), doc_->UndoStack()->redoText(), doc_->UndoStack()->canRedo());
 }
 
 void TfmFontEditor::UpdateActions()
@@ -578,7 +578,7 @@ void TfmFontEditor::UpdateActions()
         return;
     const TMachineFont& font = *Font();
     const int cur = grid_->CurrentChar();
-    const bool infinit = fileFormat_ == ffInfinit;
+    const bool infinit = doc_->Format() == ffInfinit;
     const bool single = grid_->IsSelected(cur) && grid_->SelectedCount() == 1;
     const bool curPicture = grid_->CharHasPicture(cur);
     auto set = [&](const char* name, bool on) {
@@ -612,7 +612,7 @@ void TfmFontEditor::UpdateActions()
     set("cm_ClearTargetFileName", anySelectedTarget);
     bool anyUnmodified = false;
     for (TfmFontEditor* e : TFontEditors::Instance().List())
-        anyUnmodified = anyUnmodified || !e->Modified;
+        anyUnmodified = anyUnmodified || !e->Document()->IsModified();
     set("cm_CloseAllUnmodified", anyUnmodified);
     set("cm_SetAsSampleChar", curPicture && single);
     set("cm_ExportWeb", bool(ExportForWebCommand));
@@ -622,14 +622,6 @@ void TfmFontEditor::UpdateActions()
     set("cm_PictureAtCursorFile", curPicture);
     set("cm_LogoPasteAtCursor", HasCurrentClip());
     UpdateUndoCommands();
-    // Always enabled unless their work is not in this build.
-    for (const char* name :
-         {"cm_NewFont", "cm_OpenFont", "cm_SaveFont", "cm_CloseFont", "cm_PrintFont", "cm_PrintSetup",
-          "cm_ShowClipboard", "cm_DeleteSelected", "cm_SelectAll", "cm_BlankFont", "cm_OpenInfinit", "cm_OpenLyric",
-          "cm_SaveInfinit", "cm_SaveLyric", "cm_SaveFontAsFile", "cm_CloseAll", "cm_EditLyricSettings",
-          "cm_AddPictureLocalFile", "cm_SavePictureLocalFile", "cm_MergeGraphics", "cm_SaveFontPictures",
-          "cm_About", "cm_Help", "cm_OpenInfinitHere", "cm_OpenLyricHere"})
-        set(name, true);
     UpdateClipboardCommands();
 }
 

@@ -35,7 +35,7 @@ struct TLyricFileOps {
     // Interactive "save as Lyric font"; true on success (the editor's target then is the record).
     std::function<bool(TfmFontEditor& editor)> SaveAs;
     // Blind save to the editor's own Lyric target; raises on failure.
-    std::function<bool(TfmFontEditor& editor)> SaveToTarget;
+    std::function<void(TfmFontEditor& editor)> SaveToTarget;
     // Chooses a record, starting from the source editor's connection string and record number,
     // and opens it into target (null: a new editor); false when cancelled.
     std::function<bool(TfmFontEditor& source, TfmFontEditor* target)> ChooseAndOpen;

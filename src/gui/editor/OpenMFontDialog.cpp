@@ -1,6 +1,7 @@
 #include "editor/OpenMFontDialog.h"
 
 #include "app/AppSettings.h"
+#include "app/WaitCursor.h"
 #include "base/Stream.h"
 #include "editor/EditorPalette.h"
 #include "fonts/MachineFont.h"
@@ -385,17 +386,13 @@ bool OpenMachineFontDialog(QWidget* parent, std::unique_ptr<TMachineFont>& font,
     QString chosen = fileName;
     if (!RunOpenDialog(parent, initialFolder, chosen, palette, quality))
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        TWaitCursor wait;
         if (!font)
             font = std::make_unique<TMachineFont>();
         TFileStream stream(chosen.toStdString(), FileMode::OpenRead);
         font->LoadFromStream(stream);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     fileName = chosen;
     SetLastMachineFontDir(QFileInfo(chosen).absolutePath());
     return true;

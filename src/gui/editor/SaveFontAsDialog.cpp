@@ -1,9 +1,7 @@
 #include "editor/SaveFontAsDialog.h"
 
-#include "base/Exceptions.h"
 #include "editor/OpenMFontDialog.h"
 #include "fonts/FontFileNames.h"
-#include "fonts/MachineFont.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -12,10 +10,8 @@
 
 namespace gs::gui {
 
-bool SaveFontAsDialog(QWidget* parent, TMachineFont* font, QString& fileName)
+bool AskMachineFontSaveName(QWidget* parent, QString& fileName)
 {
-    if (!font)
-        return false;
     QFileDialog dialog(parent, QStringLiteral("Save Machine Font As"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked below, after the name is normalised
@@ -43,19 +39,7 @@ bool SaveFontAsDialog(QWidget* parent, TMachineFont* font, QString& fileName)
         if (answer != QMessageBox::Ok)
             return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool written = false;
-    try {
-        written = font->SaveToFile(chosen.toStdString());
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!written)
-        throw Exception("The font is empty; nothing was saved.");
     fileName = chosen;
-    SetLastMachineFontDir(info.absolutePath());
     return true;
 }
 

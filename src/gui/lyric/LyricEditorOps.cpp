@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <array>
 #include <memory>
 
 #include "LyricFonts.h"
+#include "app/WaitCursor.h"
 #include "editor/CharGrid.h"
-#include "editor/CharacterCommands.h"
+#include "editor/FontDocument.h"
 #include "editor/EditorPalette.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
@@ -20,11 +20,6 @@
 namespace gs::gui {
 
 namespace {
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 TFolderPrompt FolderPrompt(QWidget* owner)
 {
@@ -42,52 +37,46 @@ int ColorNumber(const TfmFontEditor& editor)
     return n >= 1 && n <= 8 ? n : 1;
 }
 
-// How a save treats the target file names of the editor's font.
-enum class TSaveNames {
-    Keep,      // a copy: the editor's font stays as it was
-    Follow,    // the names of the picture files written become the characters' target file names
-    CopyAnew,  // as Follow, but saved as if no character had a target file name ("Copy Graphics"),
-               // so that every picture is written anew into the pictures folder
-};
-
-// The save itself; the editor's fields are left to the callers. The names a save gives the
-// characters reach the font through the editor's edit path, so that undo knows them: undo past
-// the save must not bring back names of another record's picture files unnoticed.
-void SaveFont(TfmFontEditor& editor, const QString& connection, bool mayPrompt, bool saveOnlyRGB, int compression,
-              int extAttributes, int format, std::string& folder, int& recordNumber, const std::string& formatString,
-              TSaveNames names)
+// What the editor's document needs to write a Lyric record: the pictures in the editor's colour
+// number, the folder asked for in a dialog over the editor, the password of this run.
+TLyricWriter WriterFor(TfmFontEditor& editor, const std::string& folderFormatString)
 {
-    const TSubPalette palette = EditorSubPalette(ColorNumber(editor));
-    TLyricSaveRequest request;
-    request.MayPrompt = mayPrompt;
-    request.Prompt = FolderPrompt(&editor);
-    request.Palette = &palette;
-    request.SaveOnlyRGB = saveOnlyRGB;
-    request.Compression = compression;
-    request.ExtAttributes = extAttributes;
-    request.PictureFormat = format;
-    request.FolderFormatString = formatString;
-    // The save reads the names from the font and writes the new ones into it: it gets the names
-    // for the length of the save only, and the font has its own back before anything else runs.
-    TMachineFont& font = *editor.Font();
-    const TTargetFileNames before = font.FileNames;
-    if (names == TSaveNames::CopyAnew)
-        for (auto& name : font.FileNames)
-            name.clear();
-    try {
-        Hourglass wait;
-        SaveToLyric(font, WithSessionPassword(connection).toStdString(), request, folder, recordNumber);
-    } catch (...) {
-        font.FileNames = before;
-        throw;
-    }
-    const TTargetFileNames written = font.FileNames;
-    font.FileNames = before;
-    if (names != TSaveNames::Keep)
-        SetTargetFileNames(*editor.Document(), written, QStringLiteral("Lyric Picture File Names"));
+    return [&editor, folderFormatString](TMachineFont& font, TFontTarget& target, bool mayPrompt) {
+        const TSubPalette palette = EditorSubPalette(ColorNumber(editor));
+        TLyricSaveRequest request;
+        request.MayPrompt = mayPrompt;
+        request.Prompt = FolderPrompt(&editor);
+        request.Palette = &palette;
+        request.SaveOnlyRGB = target.Pictures.SaveOnlyRGB;
+        request.Compression = target.Pictures.Compression;
+        request.ExtAttributes = target.Pictures.ExtAttributes;
+        request.PictureFormat = target.Pictures.Format;
+        request.FolderFormatString = folderFormatString;
+        std::string folder = target.PicturesFolder.toStdString();
+        TWaitCursor wait;
+        SaveToLyric(font, WithSessionPassword(target.Connection).toStdString(), request, folder, target.RecordNumber);
+        target.PicturesFolder = QString::fromStdString(folder);
+    };
+}
+
+TPicturesOptions PicturesOptionsOf(const TLyricSettings& settings)
+{
+    return {settings.Pictures_FileFormat(), settings.Pictures_Compression(), settings.Pictures_ExtAttributes(),
+            settings.Save_Only_RGBChars()};
 }
 
 } // namespace
+
+TFontTarget LyricTarget(const TfmFontEditor& editor, const QString& connection, int recordNumber,
+                        const QString& picturesFolder, const TPicturesOptions& options)
+{
+    TFontTarget target = editor.Document()->Target();
+    target.Connection = connection;
+    target.RecordNumber = recordNumber;
+    target.PicturesFolder = picturesFolder;
+    target.Pictures = options;
+    return target;
+}
 
 bool ChooseLyricRecord(QString& connection, int& recordNumber)
 {
@@ -101,9 +90,9 @@ bool ChooseLyricRecord(QString& connection, int& recordNumber)
 TfmFontEditor* OpenLyric(TfmFontEditor* editor, const QString& connection, int recordNumber,
                          const QString& picturesFolder, bool visible)
 {
-    const TLyricSettings settings = LyricSettings();
     auto font = std::make_unique<TMachineFont>();
     font->NewFont(1000);
+    // Also when the read fails: an editor given stays shown as it was asked to be.
     struct Finally {
         TfmFontEditor*& editor;
         bool visible;
@@ -118,124 +107,70 @@ TfmFontEditor* OpenLyric(TfmFontEditor* editor, const QString& connection, int r
         }
     } finally{editor, visible};
     {
-        Hourglass wait;
+        TWaitCursor wait;
         int count = 0;
         LoadFromLyric(*font, WithSessionPassword(connection).toStdString(), recordNumber, count);
     }
-    if (editor)
-        editor->ReplaceFont(std::move(font));
-    else
-        editor = CreateEditor(std::move(font));
-    editor->SetFileFormat(ffLyric);
-    editor->Saved = true;
-    editor->LyricRecordKnown = true;
-    editor->Modified = false;
-    editor->ADO_ConnectionString = connection;
+    if (!editor)
+        editor = CreateEditor();
+    TFontTarget target = LyricTarget(*editor, connection, recordNumber, picturesFolder, CurrentPicturesOptions());
+    target.Format = ffLyric;
+    target.Saved = true;
+    target.RecordKnown = true;
+    editor->Document()->Open(std::move(font), target);
     RememberLyricConnection(connection);
-    editor->ADO_RecNo = recordNumber;
-    editor->Pictures_FolderName = picturesFolder;
-    editor->Pictures_FileFormat = settings.Pictures_FileFormat();
-    editor->Pictures_Compression = settings.Pictures_Compression();
-    editor->Pictures_ExtAttributes = settings.Pictures_ExtAttributes();
-    editor->Save_Only_RGBChars = settings.Save_Only_RGBChars();
     return editor;
 }
 
 bool SaveAsLyricInteractive(TfmFontEditor& editor)
 {
+    TFontDocument& doc = *editor.Document();
     TLyricSettings settings = LyricSettings();
-    QString connection = editor.ADO_ConnectionString;
-    int record = editor.ADO_RecNo;
+    QString connection = doc.Target().Connection;
+    int record = doc.Target().RecordNumber;
     QString folder;
     bool copyGraphics = false;
-    if (!SaveLyricFontDialog(&editor, settings, connection, folder, copyGraphics, true, editor.ADO_RecNo < 0, record))
+    if (!SaveLyricFontDialog(&editor, settings, connection, folder, copyGraphics, true, record < 0, record))
         return false;
     const bool copyAnew = record < 0 && copyGraphics;
-    bool ok = false;
     try {
-        std::string picturesFolder = folder.toStdString();
-        SaveFont(editor, connection, !editor.LyricRecordKnown, settings.Save_Only_RGBChars(),
-                 settings.Pictures_Compression(), settings.Pictures_ExtAttributes(), settings.Pictures_FileFormat(),
-                 picturesFolder, record, settings.PicturesFolder_FormatString(),
-                 copyAnew ? TSaveNames::CopyAnew : TSaveNames::Follow);
-        ok = true;
-        editor.LyricRecordKnown = true;
-        LyricSettings().Assign(settings);
-        editor.ADO_ConnectionString = connection;
-        RememberLyricConnection(connection);
-        editor.ADO_RecNo = record;
-        editor.Pictures_FolderName = QString::fromStdString(picturesFolder);
-        editor.Pictures_FileFormat = settings.Pictures_FileFormat();
-        editor.Pictures_Compression = settings.Pictures_Compression();
-        editor.Pictures_ExtAttributes = settings.Pictures_ExtAttributes();
-        editor.Save_Only_RGBChars = settings.Save_Only_RGBChars();
-        editor.Saved = true;
-        editor.Modified = false;
-        editor.SetFileFormat(ffLyric);
+        doc.SaveAsLyric(LyricTarget(editor, connection, record, folder, PicturesOptionsOf(settings)),
+                        WriterFor(editor, settings.PicturesFolder_FormatString()), copyAnew);
     } catch (const std::exception& e) {
         QMessageBox::critical(&editor, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
+        return false;
     }
-    editor.UpdateCaption();
-    return ok;
-}
-
-bool SaveAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber, QString& picturesFolder,
-                 int format, int compression, int extAttributes, bool saveOnlyRGB)
-{
-    struct Repaint {
-        TfmFontEditor& e;
-        ~Repaint() { e.Grid()->RepaintAll(); }
-    } repaint{editor};
-    std::string folder = picturesFolder.toStdString();
-    SaveFont(editor, connection, !editor.LyricRecordKnown, saveOnlyRGB, compression, extAttributes, format, folder,
-             recordNumber, LyricSettings().PicturesFolder_FormatString(), TSaveNames::Follow);
-    picturesFolder = QString::fromStdString(folder);
-    editor.Saved = true;
-    editor.LyricRecordKnown = true;
-    editor.Modified = false;
-    editor.SetFileFormat(ffLyric);
-    editor.ADO_ConnectionString = connection;
-    editor.ADO_RecNo = recordNumber;
-    editor.Pictures_FolderName = picturesFolder;
-    editor.Pictures_FileFormat = format;
-    editor.Pictures_Compression = compression;
-    editor.Pictures_ExtAttributes = extAttributes;
-    editor.Save_Only_RGBChars = saveOnlyRGB;
-    editor.UpdateCaption();
+    LyricSettings().Assign(settings);
+    RememberLyricConnection(connection);
     return true;
 }
 
-bool SaveCopyAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber,
-                     const QString& picturesFolder, int format, int compression, int extAttributes, bool saveOnlyRGB)
+void SaveAsLyric(TfmFontEditor& editor, const TFontTarget& target)
 {
-    struct Repaint {
-        TfmFontEditor& e;
-        ~Repaint() { e.Grid()->RepaintAll(); }
-    } repaint{editor};
-    std::string folder = picturesFolder.toStdString();
-    SaveFont(editor, connection, false, saveOnlyRGB, compression, extAttributes, format, folder, recordNumber,
-             LyricSettings().PicturesFolder_FormatString(), TSaveNames::Keep);
-    return true;
+    editor.Document()->SaveAsLyric(target, WriterFor(editor, LyricSettings().PicturesFolder_FormatString()));
+}
+
+int SaveCopyAsLyric(TfmFontEditor& editor, const TFontTarget& target)
+{
+    return editor.Document()->SaveCopyAsLyric(target, WriterFor(editor, LyricSettings().PicturesFolder_FormatString()));
 }
 
 void EditLyricSettings(TfmFontEditor& editor)
 {
+    const TPicturesOptions own = editor.Document()->Target().Pictures;
     TLyricSettings first = LyricSettings();
     first.BeginUpdate();
-    first.SetPictures_FileFormat(editor.Pictures_FileFormat);
-    first.SetPictures_Compression(editor.Pictures_Compression);
-    first.SetPictures_ExtAttributes(editor.Pictures_ExtAttributes);
-    first.SetSave_Only_RGBChars(editor.Save_Only_RGBChars);
+    first.SetPictures_FileFormat(own.Format);
+    first.SetPictures_Compression(own.Compression);
+    first.SetPictures_ExtAttributes(own.ExtAttributes);
+    first.SetSave_Only_RGBChars(own.SaveOnlyRGB);
     first.EndUpdate();
     TLyricSettings second = first;
     if (!LyricSettingsDialog(&editor, second) || second.Equals(first))
         return;
-    TLyricSettings& shared = LyricSettings();
-    shared.Assign(second);
-    editor.Pictures_FileFormat = shared.Pictures_FileFormat();
-    editor.Pictures_Compression = shared.Pictures_Compression();
-    editor.Pictures_ExtAttributes = shared.Pictures_ExtAttributes();
-    editor.Save_Only_RGBChars = shared.Save_Only_RGBChars();
+    LyricSettings().Assign(second);
+    editor.Document()->SetPicturesOptions(CurrentPicturesOptions());
+    // Target file names shown follow the shared picture format.
     editor.UpdateCaption();
     editor.UpdateStatus();
 }
@@ -246,16 +181,13 @@ void InstallLyricSupport()
     TLyricFileOps& ops = TFontEditors::Instance().LyricOps();
     ops.SaveAs = [](TfmFontEditor& editor) { return SaveAsLyricInteractive(editor); };
     ops.SaveToTarget = [](TfmFontEditor& editor) {
-        int record = editor.ADO_RecNo;
-        QString folder = editor.Pictures_FolderName;
-        return SaveAsLyric(editor, editor.ADO_ConnectionString, record, folder, editor.Pictures_FileFormat,
-                           editor.Pictures_Compression, editor.Pictures_ExtAttributes, editor.Save_Only_RGBChars);
+        editor.Document()->Save(WriterFor(editor, LyricSettings().PicturesFolder_FormatString()));
     };
     ops.ChooseAndOpen = [](TfmFontEditor& source, TfmFontEditor* target) {
         // The dialog starts from the editor's own database and record, also when the font goes
         // to a new editor.
-        QString connection = source.ADO_ConnectionString;
-        int record = source.ADO_RecNo;
+        QString connection = source.Document()->Target().Connection;
+        int record = source.Document()->Target().RecordNumber;
         if (connection.isEmpty())
             connection = LastLyricConnectionString();
         if (!ChooseLyricRecord(connection, record))

@@ -3,6 +3,8 @@
 // the blind saves, and the settings command.
 #include <QString>
 
+#include "editor/FontDocument.h"
+
 namespace gs::gui {
 
 class TfmFontEditor;
@@ -15,13 +17,17 @@ bool ChooseLyricRecord(QString& connection, int& recordNumber);
 // Loads the record into the editor (a new one when null); a failure propagates.
 TfmFontEditor* OpenLyric(TfmFontEditor* editor, const QString& connection, int recordNumber,
                          const QString& picturesFolder, bool visible);
+// The editor's target with the Lyric record and pictures options given (a record number below 0:
+// a new record; an empty folder: the one the settings' format string gives).
+TFontTarget LyricTarget(const TfmFontEditor& editor, const QString& connection, int recordNumber,
+                        const QString& picturesFolder, const TPicturesOptions& options);
+// "Save as Lyric Font...": the record dialog, then the save; false when cancelled or failed (the
+// failure shown).
 bool SaveAsLyricInteractive(TfmFontEditor& editor);
-bool SaveAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber, QString& picturesFolder,
-                 int format, int compression, int extAttributes, bool saveOnlyRGB);
-// The copy goes to picturesFolder (empty: the folder the settings' format string gives); the
-// editor's target and flags stay as they are.
-bool SaveCopyAsLyric(TfmFontEditor& editor, const QString& connection, int& recordNumber,
-                     const QString& picturesFolder, int format, int compression, int extAttributes, bool saveOnlyRGB);
+// The document's save as and save a copy with the editor's colours and folder prompt; failures
+// raise. The record written is the target's afterwards, resp. the copy's answer.
+void SaveAsLyric(TfmFontEditor& editor, const TFontTarget& target);
+int SaveCopyAsLyric(TfmFontEditor& editor, const TFontTarget& target);
 void EditLyricSettings(TfmFontEditor& editor);
 
 } // namespace gs::gui

@@ -492,7 +492,7 @@ bool TfmOutlineFont::Apply()
             auto font = std::make_unique<TMachineFont>();
             BuildOutlineFont(face, style, map, {}, FontNumber(), *font);
             created_ = CreateEditor(std::move(font));
-            created_->Modified = true; // a font no file holds yet
+            created_->Document()->SetModified(true); // a font no file holds yet
             created_->show();
         }
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // the subpalette list, the whole palette set, and colour drags out of the two lists.
 #include "palette/PaletteMgr.h"
 
+#include "app/CommandRunner.h"
 #include "base/Exceptions.h"
 #include "palette/ColorClipboard.h"
 #include "palette/ColorDrag.h"
@@ -20,12 +21,7 @@ namespace gs::gui {
 
 void TfmPaletteMgr::RunCommand(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
-    }
+    RunReported(this, command);
 }
 
 bool TfmPaletteMgr::RunColorDialog(uint32_t preset, uint32_t& chosen) { return ChooseColor(this, preset, chosen); }

@@ -2,6 +2,7 @@
 // tiles, the status bar and the keys.
 #include "pictures/LogoClipViewer.h"
 
+#include "app/CommandRunner.h"
 #include "app/AppSettings.h"
 #include "app/UiFonts.h"
 #include "base/Exceptions.h"
@@ -11,7 +12,7 @@
 #include "pictures/LogoClipTiles.h"
 #include "pictures/LogoClipboard.h"
 #include "pictures/PictureDrag.h"
-#include "print/WindowPlacement.h"
+#include "app/WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -106,25 +107,21 @@ QWidget* TfmLogoClipViewer::Canvas() const { return canvas_; }
 
 void TfmLogoClipViewer::LoadSettings()
 {
-    try {
-        auto settings = OpenSettings();
-        settings->beginGroup(kSettingsSection);
-        stayOnTop_ = settings->value(QStringLiteral("Stay On Top"), false).toBool();
-        autoArrange_ = settings->value(QStringLiteral("Auto Arrange"), true).toBool();
-        arrangeOrder_ = IntSetting(*settings, QStringLiteral("Arrange Order"), 0, kArrangeOrders - 1, 0);
-        reverseOrder_ = settings->value(QStringLiteral("Reverse Order"), false).toBool();
-        pictureSize_ = IntSetting(*settings, QStringLiteral("Picture_Size"), 0, kPictureSizes - 1,
-                                  settings->contains(QStringLiteral("Picture_Size")) ? kDefaultPictureSize
-                                                                                    : pictureSize_);
-    } catch (...) {
-    }
+    auto settings = OpenSettings();
+    settings->beginGroup(kSettingsSection);
+    stayOnTop_ = settings->value(QStringLiteral("Stay On Top"), false).toBool();
+    autoArrange_ = settings->value(QStringLiteral("Auto Arrange"), true).toBool();
+    arrangeOrder_ = IntSetting(*settings, QStringLiteral("Arrange Order"), 0, kArrangeOrders - 1, 0);
+    reverseOrder_ = settings->value(QStringLiteral("Reverse Order"), false).toBool();
+    pictureSize_ = IntSetting(*settings, QStringLiteral("Picture_Size"), 0, kPictureSizes - 1,
+                              settings->contains(QStringLiteral("Picture_Size")) ? kDefaultPictureSize : pictureSize_);
     if (stayOnTop_)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 void TfmLogoClipViewer::SaveSettings() const
 {
-    try {
+    {
         auto settings = OpenSettings();
         settings->beginGroup(kSettingsSection);
         settings->setValue(QStringLiteral("Stay On Top"), stayOnTop_);
@@ -132,13 +129,9 @@ void TfmLogoClipViewer::SaveSettings() const
         settings->setValue(QStringLiteral("Arrange Order"), arrangeOrder_);
         settings->setValue(QStringLiteral("Reverse Order"), reverseOrder_);
         settings->setValue(QStringLiteral("Picture_Size"), pictureSize_);
-        settings->endGroup();
-        if (placed_) {
-            settings->beginGroup(kPlacementSection);
-            SaveWindowPlacement(*this, *settings);
-        }
-    } catch (...) {
     }
+    if (placed_)
+        SaveWindowPlacement(*this, kPlacementSection);
 }
 
 // ---- building ----
@@ -158,12 +151,7 @@ void TfmLogoClipViewer::RunCommand(const std::function<void()>& command)
 {
     if (updateCount_ < 0)
         return;
-    try {
-        command();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
-    }
+    RunReported(this, command);
 }
 
 void TfmLogoClipViewer::BuildActions()
@@ -454,12 +442,7 @@ void TfmLogoClipViewer::showEvent(QShowEvent* event)
 {
     if (!placed_ && !reshowing_) {
         placed_ = true;
-        try {
-            auto settings = OpenSettings();
-            settings->beginGroup(kPlacementSection);
-            RestoreWindowPlacement(*this, *settings);
-        } catch (...) {
-        }
+        RestoreWindowPlacement(*this, kPlacementSection);
     }
     QMainWindow::showEvent(event);
     scroll_->setFocus();

@@ -34,26 +34,19 @@ void ReadRememberedFolder()
     if (state.read)
         return;
     state.read = true;
-    try {
-        auto settings = OpenSettings();
-        settings->beginGroup(kSection);
-        const QString folder = settings->value(kLastFolder, state.folder).toString();
-        state.folder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
-    } catch (...) {
-        // An unreadable settings file leaves the folder as it was.
-    }
+    auto settings = OpenSettings();
+    settings->beginGroup(kSection);
+    const QString folder = settings->value(kLastFolder, state.folder).toString();
+    state.folder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void KeepRememberedFolder(const QString& folder)
 {
     RememberedFolder().folder = folder;
     // Kept across runs too, so the dialog opens where the last map came from.
-    try {
-        auto settings = OpenSettings();
-        settings->beginGroup(kSection);
-        settings->setValue(kLastFolder, folder);
-    } catch (...) {
-    }
+    auto settings = OpenSettings();
+    settings->beginGroup(kSection);
+    settings->setValue(kLastFolder, folder);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include "print/Printing.h"
 #include "print/SheetPainter.h"
 #include "print/SheetPreview.h"
-#include "print/WindowPlacement.h"
+#include "app/WaitCursor.h"
+#include "app/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -386,9 +387,9 @@ void TfmPrintStuff::Print()
     }
     printing_ = true;
     setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString failure;
     try {
+        TWaitCursor wait;
         TSheetSource source;
         source.Font = font_;
         source.Palette = palette_;
@@ -397,7 +398,6 @@ void TfmPrintStuff::Print()
     } catch (const std::exception& e) {
         failure = QString::fromStdString(e.what());
     }
-    QApplication::restoreOverrideCursor();
     setEnabled(true);
     printing_ = false;
     if (!failure.isEmpty())
@@ -435,25 +435,18 @@ void TfmPrintStuff::ShowPrinterOrientation()
 
 void TfmPrintStuff::ReadSettings()
 {
-    try {
-        auto settings = OpenSettings();
-        settings->beginGroup(kSection);
-        cbCustom_->setChecked(settings->value(kUseCustom, false).toBool());
-        RestoreWindowPlacement(*this, *settings);
-    } catch (...) {
-        // Settings that cannot be read leave the defaults.
-    }
+    auto settings = OpenSettings();
+    settings->beginGroup(kSection);
+    cbCustom_->setChecked(settings->value(kUseCustom, false).toBool());
+    RestoreWindowPlacement(*this, *settings);
 }
 
 void TfmPrintStuff::WriteSettings()
 {
-    try {
-        auto settings = OpenSettings();
-        settings->beginGroup(kSection);
-        settings->setValue(kUseCustom, cbCustom_->isChecked());
-        SaveWindowPlacement(*this, *settings);
-    } catch (...) {
-    }
+    auto settings = OpenSettings();
+    settings->beginGroup(kSection);
+    settings->setValue(kUseCustom, cbCustom_->isChecked());
+    SaveWindowPlacement(*this, *settings);
 }
 
 void TfmPrintStuff::showEvent(QShowEvent* event)

@@ -13,9 +13,9 @@ void ExportEditorFontForWeb(TfmFontEditor& editor)
 {
     if (!editor.Font())
         return;
-    QString base = QFileInfo(editor.FileName).completeBaseName();
+    QString base = QFileInfo(editor.Document()->Target().FileName).completeBaseName();
     if (base.isEmpty())
-        base = QFileInfo(editor.UntitledName).completeBaseName();
+        base = QFileInfo(editor.UntitledName()).completeBaseName();
     if (base.isEmpty())
         base = QStringLiteral("font");
     const TSubPalette palette = editor.CharPalette();

@@ -79,8 +79,8 @@ TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
         }
         EXPECT_EQ(editor->windowTitle(), c.title);
         const bool named = !c.title.endsWith("Untitled");
-        EXPECT_EQ(editor->Saved, named);
-        EXPECT_EQ(editor->FileName, named ? QString::fromStdString(c.argument) : QString());
+        EXPECT_EQ(editor->Document()->IsSaved(), named);
+        EXPECT_EQ(editor->Document()->Target().FileName, named ? QString::fromStdString(c.argument) : QString());
         // No message box of any kind came up.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         CloseEveryEditor();
@@ -95,7 +95,7 @@ TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
     main.TimerTimer();
     ASSERT_EQ(TFontEditors::Instance().Count(), 1);
     TfmFontEditor* editor = TFontEditors::Instance().Items(0);
-    editor->Modified = true; // a modified editor asks first
+    editor->Document()->SetModified(true); // a modified editor asks first
     test::WhenModal([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
     QTimer::singleShot(0, editor, [editor] { editor->close(); });
     EXPECT_EQ(RunUntilTheEnd(), 0);

@@ -99,7 +99,7 @@ TEST_F(AutomationTest, NameAndModifiedSignalOnlyRealChanges)
     client->Set(font, kFontIface, "Modified", true);
     Settle(*client);
     EXPECT_EQ(signals_.Count(font, "OnChange"), 2);
-    EXPECT_TRUE(editor->Modified);
+    EXPECT_TRUE(editor->Document()->IsModified());
 
     // Cut to the fields; 8-bit texts travel as Latin-1 (what cannot be written becomes "?").
     client->Set(font, kFontIface, "Name", QString(100, 'N'));

@@ -124,8 +124,8 @@ TEST(BrowserCommands, OpeningReusesAnUntouchedEditorAndAsksAboveFive)
     EXPECT_EQ(askedWith, 0) << "five open without asking";
     ASSERT_EQ(TFontEditors::Instance().Count(), 5);
     TfmFontEditor* first = TFontEditors::Instance().Items(0);
-    EXPECT_EQ(first->FileName, files[0]);
-    EXPECT_TRUE(first->Saved);
+    EXPECT_EQ(first->Document()->Target().FileName, files[0]);
+    EXPECT_TRUE(first->Document()->IsSaved());
     EXPECT_TRUE(first->windowTitle().contains("f0.fnt"));
     // A font that cannot be read is reported; the rest still open.
     WriteFile(dir / "bad.fnt", std::vector<uint8_t>(3000, 'x'));

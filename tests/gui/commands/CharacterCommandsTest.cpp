@@ -99,7 +99,7 @@ TEST_F(CharacterCommands, WhatEachCommandLeavesInTheFont)
         TfmFontEditor* e = NewEditor(RichMachineFont());
         c.act(e);
         EXPECT_EQ(CodesWithData(*e->Font()), c.data);
-        EXPECT_EQ(e->Modified, c.modified);
+        EXPECT_EQ(e->Document()->IsModified(), c.modified);
         if (c.check)
             c.check(e);
         e->CloseWithMode(0);
@@ -110,7 +110,7 @@ TEST_F(CharacterCommands, WhatIsEnabledWhen)
 {
     struct Case {
         const char* name;
-        int format;
+        TFontFileFormat format;
         std::function<void(TfmFontEditor*)> setup;
         std::map<std::string, bool> enabled;
     } cases[] = {
@@ -161,19 +161,19 @@ TEST_F(CharacterCommands, MergeGraphicsTakesTheExtendedCharactersOfAnotherFont)
     EXPECT_EQ(merged.Max, 81);
     EXPECT_EQ(CodesWithData(*e->Font()), (std::set<int>{80, 81}));
     EXPECT_TRUE(e->Font()->FileNames[80].empty());
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 }
 
 TEST_F(CharacterCommands, FontNamesAndPictureRepairGoThroughTheEditPath)
 {
     TfmFontEditor* e = NewEditor();
     EXPECT_FALSE(SetFontNames(*e->Document(), {"Blank Font", "Blank Font", " RGBA"}));
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
     EXPECT_TRUE(SetFontNames(*e->Document(), {"News", "News Header", " Edge"}));
     EXPECT_EQ(e->Font()->FileHeaderName(), "News");
     EXPECT_EQ(e->Font()->FontHeaderName(), "News Header");
     EXPECT_EQ(e->Font()->EffectName(), " Edge");
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 
     // A character whose colour exceeds its alpha, with a target file name and an identity.
     TLogoInfo info = NewLogoInfo(2, 1);

@@ -71,7 +71,7 @@ TEST_F(Clipboard, CopyOffersTheBlockTheFileBlockAndPng)
     SelectOnly(e, 66);
     e->Copy();
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(kCueflyLogoFileMime));
-    EXPECT_FALSE(e->Modified); // copying changes nothing
+    EXPECT_FALSE(e->Document()->IsModified()); // copying changes nothing
 }
 
 TEST_F(Clipboard, PasteTakesTheBlockFirstThenAnyPictureThenANamedFile)
@@ -126,7 +126,7 @@ TEST_F(Clipboard, PasteTakesTheBlockFirstThenAnyPictureThenANamedFile)
         command->trigger();
         EXPECT_EQ(CharPixels(*e->Font(), 65), Normalized(*c.expected));
         EXPECT_EQ(e->Font()->FileNames[65], c.target);
-        EXPECT_TRUE(e->Modified);
+        EXPECT_TRUE(e->Document()->IsModified());
         e->CloseWithMode(0);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(Clipboard, BadInputGivesAMessageAndChangesNothing)
         EXPECT_FALSE(told.isEmpty());
         EXPECT_EQ(test::SavedBytes(*e->Font()), before);
         EXPECT_EQ(e->Font()->FileNames[65], "/p/065.tga");
-        EXPECT_FALSE(e->Modified);
+        EXPECT_FALSE(e->Document()->IsModified());
         EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), formats);
         e->CloseWithMode(0);
     }
@@ -275,7 +275,7 @@ TEST_F(Clipboard, KeysReachTheSystemClipboardOrTheLogoClipboard)
     e->Grid()->GoToChar(100);
     key(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(CharPixels(*e->Font(), 100), CharPixels(*e->Font(), 81));
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 
     // Shift+Delete cuts.
     key(Qt::Key_Delete, Qt::ShiftModifier);
@@ -300,7 +300,7 @@ TEST_F(Clipboard, CutCopiesThenDeletes)
     e->UpdateActions();
     e->Action("cm_WinEditCut")->trigger();
     EXPECT_FALSE(e->Font()->HasPictureData(81));
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     TIncomingPicture pasted;
     QString error;
     ASSERT_TRUE(PasteLogoFromClipboard(pasted, error));
@@ -319,7 +319,7 @@ TEST_F(Clipboard, SelectedCharactersGoToTheLogoClipboardAndComeBack)
     EXPECT_EQ(LogoClipboard().Items(0)->FileName, "/p/080.tga");
     EXPECT_EQ(QString::fromStdString(LogoClipboard().Items(1)->Description), e->CharCaption(81));
     EXPECT_EQ(LogoClipboard().CurrentIndex(), 1);
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 
     // The current item onto an empty code, from the Paste drop-down.
     e->Grid()->GoToChar(120);
@@ -328,7 +328,7 @@ TEST_F(Clipboard, SelectedCharactersGoToTheLogoClipboardAndComeBack)
     e->Action("cm_LogoEditPaste")->trigger();
     EXPECT_EQ(CharPixels(*e->Font(), 120), CharPixels(*e->Font(), 81));
     EXPECT_EQ(e->Font()->FileNames[120], e->TargetFileName(81).toStdString());
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 }
 
 } // namespace

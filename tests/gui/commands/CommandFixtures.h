@@ -72,10 +72,10 @@ protected:
         LogoClipboard().Clear();
     }
 
-    gui::TfmFontEditor* NewEditor(std::unique_ptr<TMachineFont> font = nullptr, int format = gui::ffInfinit)
+    gui::TfmFontEditor* NewEditor(std::unique_ptr<TMachineFont> font = nullptr, gui::TFontFileFormat format = gui::ffInfinit)
     {
         gui::TfmFontEditor* e = gui::CreateEditor(std::move(font));
-        e->SetFileFormat(format);
+        e->Document()->SetUntitledFormat(format);
         e->show();
         return e;
     }

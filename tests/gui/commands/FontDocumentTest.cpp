@@ -2,8 +2,11 @@
 // can be taken back and done again exactly, and a failing edit leaves no trace.
 #include "CommandFixtures.h"
 #include "editor/CharacterCommands.h"
+#include "editor/FontUndoStack.h"
 
 #include <QSignalSpy>
+
+#include <filesystem>
 
 using namespace gs;
 using namespace gs::gui;
@@ -37,7 +40,7 @@ TEST_F(EditPath, AnEditOverManyCodesIsOneRecordThatGoesBackAndForth)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Name, "Delete");
     EXPECT_EQ(record->Change.Codes(), Codes({65, 70, 80, 81}));
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     const auto after = test::SavedBytes(*e->Font());
     EXPECT_NE(after, before);
 
@@ -68,7 +71,7 @@ TEST_F(EditPath, AFailingEditLeavesTheFontAndModifiedAsTheyWere)
                  Exception);
     EXPECT_EQ(test::SavedBytes(*e->Font()), before);
     EXPECT_TRUE(e->Font()->FileNames[70].empty());
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
     EXPECT_EQ(edited.count(), 0);
 }
 
@@ -80,7 +83,7 @@ TEST_F(EditPath, WorkThatChangesNothingIsNoEdit)
     EXPECT_FALSE(ChangeMixMode(*e->Document(), Codes({65}), TMixChange::Toggle)); // no extended record
     EXPECT_FALSE(ClearTargetFileNames(*e->Document(), Codes({65})));
     EXPECT_EQ(edited.count(), 0);
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 }
 
 TEST_F(EditPath, TheWindowRepaintsWhatChangedAndMovesTheSampleFrame)
@@ -96,6 +99,58 @@ TEST_F(EditPath, TheWindowRepaintsWhatChangedAndMovesTheSampleFrame)
     });
     ASSERT_TRUE(SetSampleChar(*e->Document(), 81));
     EXPECT_EQ(e->Grid()->RememberSample(), 81);
+}
+
+// Where the font is saved changes only by a save as or an open, each announcing it once; a copy
+// and a failed save leave target, history and Modified alone. Saving as a file leaves the Lyric
+// record in the target but no longer known, so that a later save as Lyric asks for one again.
+TEST_F(EditPath, SavesChangeTheTargetOnlyWhenTheyMakeItTheirs)
+{
+    TfmFontEditor* e = NewEditor(RichMachineFont());
+    TFontDocument& doc = *e->Document();
+    TFontTarget lyric = doc.Target();
+    lyric.Format = ffLyric;
+    lyric.Saved = true;
+    lyric.RecordNumber = 3;
+    lyric.RecordKnown = true;
+    doc.Open(RichMachineFont(), lyric);
+    ASSERT_EQ(doc.Target(), lyric);
+    EXPECT_EQ(doc.UndoStack()->count(), 0);
+    QSignalSpy targetChanged(&doc, &TFontDocument::targetChanged);
+    ASSERT_TRUE(DeleteChars(doc, Codes({65})));
+    ASSERT_TRUE(doc.IsModified());
+
+    const QString copy = QString::fromStdString((dir_.path() / "copy.fnt").string());
+    doc.SaveCopyAsInfinit(copy);
+    EXPECT_TRUE(std::filesystem::exists(copy.toStdString()));
+    EXPECT_EQ(doc.Target(), lyric);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(targetChanged.count(), 0);
+
+    const QString nowhere = QString::fromStdString((dir_.path() / "no" / "x.fnt").string());
+    EXPECT_ANY_THROW(doc.SaveAsInfinit(nowhere));
+    EXPECT_EQ(doc.Target(), lyric);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.UndoStack()->count(), 1);
+
+    const QString own = QString::fromStdString((dir_.path() / "own.fnt").string());
+    doc.SaveAsInfinit(own);
+    EXPECT_EQ(targetChanged.count(), 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.Format(), ffInfinit);
+    EXPECT_TRUE(doc.IsSaved());
+    EXPECT_EQ(doc.Target().FileName, own);
+    EXPECT_EQ(doc.Target().RecordNumber, 3);
+    EXPECT_FALSE(doc.Target().RecordKnown);
+    EXPECT_EQ(e->windowTitle(), "Custom Font Editor - iNFiNiT! own.fnt [Test Font Header]");
+
+    // Save goes back to the same file.
+    ASSERT_TRUE(DeleteChars(doc, Codes({66})));
+    std::filesystem::remove(own.toStdString());
+    EXPECT_TRUE(e->Save());
+    EXPECT_TRUE(std::filesystem::exists(own.toStdString()));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(targetChanged.count(), 1);
 }
 
 } // namespace

@@ -46,13 +46,13 @@ TEST_F(PictureCommands, AddPictureTakesTheChosenFileAsTargetFileName)
     AnswerFile("");
     e->Action("cm_AddPictureLocalFile")->trigger();
     EXPECT_FALSE(e->Font()->HasPictureData(65));
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 
     AnswerFile(file);
     e->Action("cm_AddPictureLocalFile")->trigger();
     EXPECT_EQ(CharPixels(*e->Font(), 65), Normalized(*picture));
     EXPECT_EQ(e->Font()->FileNames[65], file);
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     EXPECT_EQ(LastLogoLoadDir().toStdString(), dir_.path().string());
 }
 
@@ -68,7 +68,7 @@ TEST_F(PictureCommands, APictureFileThatDoesNotReadIsReportedAndChangesNothing)
     e->Action("cm_AddPictureLocalFile")->trigger();
     EXPECT_FALSE(told.isEmpty());
     EXPECT_EQ(test::SavedBytes(*e->Font()), before);
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 }
 
 TEST_F(PictureCommands, SavePictureWritesTheCharacterAndTakesTheNewName)
@@ -91,7 +91,7 @@ TEST_F(PictureCommands, SavePictureWritesTheCharacterAndTakesTheNewName)
     ASSERT_TRUE(std::filesystem::exists(written));
     EXPECT_EQ(Normalized(*LoadLogoFromFile(written)), CharPixels(*e->Font(), 81));
     EXPECT_EQ(e->Font()->FileNames[81], written);
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 }
 
 TEST_F(PictureCommands, MergeGraphicsTellsWhatItAdded)
@@ -124,7 +124,7 @@ TEST_F(PictureCommands, MergeGraphicsTellsWhatItAdded)
         for (int code = 0; code < kMachineFontChars; ++code)
             count += e->Font()->HasPictureData(code);
         EXPECT_EQ(count, c.count);
-        EXPECT_EQ(e->Modified, c.count > 0);
+        EXPECT_EQ(e->Document()->IsModified(), c.count > 0);
         if (c.count) {
             EXPECT_EQ(e->CurrentChar(), 65);
         }
@@ -170,19 +170,19 @@ TEST_F(PictureCommands, FontNameEditorKeepsTheHeaderNamesLockedTogether)
 TEST_F(PictureCommands, EditFontNameStoresWhatChangedOrNothing)
 {
     TfmFontEditor* e = NewEditor();
-    e->SetFileFormat(ffInfinit);
+    e->Document()->SetUntitledFormat(ffInfinit);
     TfmFontNameEditor::SetLocked(true);
     test::WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     e->UpdateActions();
     e->Action("cm_EditFontName")->trigger();
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 
     test::AnswerFontName("Sports", " Shadow");
     e->Action("cm_EditFontName")->trigger();
     EXPECT_EQ(e->Font()->FileHeaderName(), "Sports");
     EXPECT_EQ(e->Font()->FontHeaderName(), "Sports");
     EXPECT_EQ(e->Font()->EffectName(), " Shadow");
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 }
 
 TEST_F(PictureCommands, FixPictureRGBRepairsTheCurrentCharacter)
@@ -198,14 +198,14 @@ TEST_F(PictureCommands, FixPictureRGBRepairsTheCurrentCharacter)
     test::WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     e->Action("cm_FixPictureRGB")->trigger();
     EXPECT_TRUE(CharPictureIsBogus(*e->Font(), 65));
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 
     test::AnswerBogusFix(bfDiscardAlpha);
     e->Action("cm_FixPictureRGB")->trigger();
     EXPECT_FALSE(CharPictureIsBogus(*e->Font(), 65));
     EXPECT_EQ(PelA(CharPixels(*e->Font(), 65)[0]), 255);
     EXPECT_EQ(e->Font()->FileNames[65], "/p/065.tga");
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 
     QString told;
     test::CaptureMessage(told);
@@ -254,7 +254,7 @@ TEST_F(PictureCommands, SaveFontPicturesDialogRemembersItsChoicesAndExports)
     EXPECT_EQ(stored.New_Folder_Name, "Set1");
     EXPECT_EQ(stored.Root_File_Name, "A");
     EXPECT_TRUE(stored.Create_New_Folder);
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 
     // Cancel writes nothing.
     std::filesystem::remove_all(base);

@@ -127,7 +127,7 @@ protected:
     gui::TfmFontEditor* NewEditor(std::unique_ptr<TMachineFont> font)
     {
         gui::TfmFontEditor* e = gui::CreateEditor(std::move(font));
-        e->SetFileFormat(gui::ffInfinit);
+        e->Document()->SetUntitledFormat(gui::ffInfinit);
         e->show();
         QApplication::processEvents();
         return e;

@@ -154,7 +154,7 @@ TEST_F(DropInput, BadInputIsReportedAndTheFontStaysAsItWas)
         EXPECT_FALSE(message.isEmpty());
         EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
         EXPECT_EQ(test::SavedBytes(*e->Font()), before);
-        EXPECT_FALSE(e->Modified);
+        EXPECT_FALSE(e->Document()->IsModified());
         EXPECT_TRUE(edits_.empty());
         test::CloseEveryEditor();
         edits_.clear();

@@ -154,11 +154,11 @@ TEST_F(DropRules, Table)
             }
         } else if (rule.action == Qt::IgnoreAction) {
             EXPECT_EQ(test::SavedBytes(*targetEditor->Font()), before);
-            EXPECT_FALSE(targetEditor->Modified);
+            EXPECT_FALSE(targetEditor->Document()->IsModified());
         } else {
             EXPECT_EQ(test::CharPixels(*targetEditor->Font(), targetCode), expected);
             EXPECT_EQ(targetEditor->Font()->FileNames[size_t(targetCode)], rule.takesFileName ? file : "");
-            EXPECT_TRUE(targetEditor->Modified);
+            EXPECT_TRUE(targetEditor->Document()->IsModified());
             EXPECT_EQ(targetEditor->CurrentChar(), targetCode);
         }
         if (rule.source != Source::Cell && rule.source != Source::ViewerItem) {
@@ -215,7 +215,7 @@ TEST_F(DropRules, CursorsFollowTheTargetAndTheKeys)
     };
     a->StartCharDrag(65);
     EXPECT_EQ(recorder.drags, 1);
-    EXPECT_FALSE(a->Modified);
+    EXPECT_FALSE(a->Document()->IsModified());
 }
 
 // A drag that is cancelled (the runner drops nowhere) changes nothing anywhere.
@@ -227,7 +227,7 @@ TEST_F(DropRules, ACancelledDragChangesNothing)
     a->StartCharDrag(65);
     EXPECT_EQ(recorder.drags, 1);
     EXPECT_EQ(test::SavedBytes(*a->Font()), before);
-    EXPECT_FALSE(a->Modified);
+    EXPECT_FALSE(a->Document()->IsModified());
     EXPECT_EQ(LogoClipboard().Count(), 0);
     EXPECT_EQ(CurrentPictureDrag(), nullptr);
 }

@@ -143,7 +143,7 @@ protected:
     TfmFontEditor* Open(std::unique_ptr<TMachineFont> font, const QPoint& at)
     {
         TfmFontEditor* e = CreateEditor(std::move(font));
-        e->SetFileFormat(ffInfinit);
+        e->Document()->SetUntitledFormat(ffInfinit);
         e->show();
         e->move(at);
         EXPECT_TRUE(test::WaitFor([e] { return e->HasPaintedGrid(); }));
@@ -168,8 +168,8 @@ TEST_F(RealDragTest, ACellDraggedOntoAnotherEditorWithShiftCtrlPressedOnTheWayTa
              QStringLiteral("xdotool mouseup 1; sleep 0.2; xdotool keyup shift keyup ctrl; sleep 0.1")});
     ASSERT_TRUE(test::WaitFor([&] { return target->Font()->HasPictureData(70); }, 10000));
     EXPECT_EQ(target->Font()->FileNames[70], "/pictures/a65.tga");
-    EXPECT_TRUE(target->Modified);
-    EXPECT_FALSE(source->Modified);
+    EXPECT_TRUE(target->Document()->IsModified());
+    EXPECT_FALSE(source->Document()->IsModified());
     EXPECT_FALSE(PictureDragActive());
 }
 
@@ -202,7 +202,7 @@ TEST_F(RealDragTest, ACellDraggedOntoAnotherCellOfTheSameEditorIsCopied)
     DragWithMouse(from, to);
     ASSERT_TRUE(test::WaitFor([&] { return editor->Font()->HasPictureData(3); }, 10000)) << "the drag was cancelled";
     EXPECT_EQ(test::CharPixels(*editor->Font(), 3), test::CharPixels(*editor->Font(), 0));
-    EXPECT_TRUE(editor->Modified);
+    EXPECT_TRUE(editor->Document()->IsModified());
     EXPECT_FALSE(PictureDragActive());
 }
 

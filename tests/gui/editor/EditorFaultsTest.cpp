@@ -137,12 +137,12 @@ TEST_F(EditorFaults, FontAsFileInLocalDriveCanBeReachedOnABlankFont)
     EXPECT_FALSE(FindAction(e->SaveMenu(), QStringLiteral("&Picture at cursor as"))->isEnabled());
 
     // It saves the font in the editor's format: Infinit here.
-    e->SetFileFormat(ffInfinit);
+    e->Document()->SetUntitledFormat(ffInfinit);
     const auto path = dir_.path() / "saved.fnt";
     test::AnswerFileDialog(path);
     file->trigger();
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_TRUE(e->Saved);
+    EXPECT_TRUE(e->Document()->IsSaved());
 }
 
 // A reader that records what the dialog asks of it and hands over a state the test sets.

@@ -62,22 +62,22 @@ TEST_F(EditorTest, UntitledNamesAreUniqueAndReused)
     TfmFontEditor* a = NewEditor();
     TfmFontEditor* b = NewEditor();
     TfmFontEditor* c = NewEditor();
-    EXPECT_EQ(a->UntitledName, "Untitled");
-    EXPECT_EQ(b->UntitledName, "Untitled2");
-    EXPECT_EQ(c->UntitledName, "Untitled3");
+    EXPECT_EQ(a->UntitledName(), "Untitled");
+    EXPECT_EQ(b->UntitledName(), "Untitled2");
+    EXPECT_EQ(c->UntitledName(), "Untitled3");
     EXPECT_EQ(c->windowTitle(), "Custom Font Editor - Untitled3");
     a->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(NewEditor()->UntitledName, "Untitled");
+    EXPECT_EQ(NewEditor()->UntitledName(), "Untitled");
 }
 
 TEST_F(EditorTest, NewWindowsStartLyricUntitledAndCascade)
 {
     TfmFontEditor* a = NewEditor();
     TfmFontEditor* b = NewEditor();
-    EXPECT_EQ(a->FileFormat(), ffLyric);
-    EXPECT_FALSE(a->Saved);
-    EXPECT_FALSE(a->Modified);
+    EXPECT_EQ(a->Document()->Format(), ffLyric);
+    EXPECT_FALSE(a->Document()->IsSaved());
+    EXPECT_FALSE(a->Document()->IsModified());
     EXPECT_EQ(a->Font()->FontNumberText(), "1000");
     EXPECT_EQ(a->size(), QSize(745, 480));
     EXPECT_EQ(b->pos(), a->pos() + QPoint(24, 24));
@@ -90,22 +90,28 @@ TEST_F(EditorTest, CaptionAndDisplayNameFollowTheTarget)
     EXPECT_EQ(e->DisplayName(), "Untitled");
 
     const QString file = QString::fromStdString((dir_.path() / "news.fnt").string());
-    ASSERT_TRUE(e->SaveAsInfinit(file));
+    ASSERT_NO_THROW(e->Document()->SaveAsInfinit(file));
     EXPECT_EQ(e->DisplayName(), "news.fnt");
     EXPECT_EQ(e->windowTitle(), "Custom Font Editor - iNFiNiT! news.fnt [Blank Font]");
 
-    e->SetFileFormat(ffLyric);
-    e->ADO_RecNo = 7;
+    // A Lyric target names the database file.
+    const auto lyricTarget = [e](const QString& connection) {
+        TFontTarget target = e->Document()->Target();
+        target.Format = ffLyric;
+        target.Saved = true;
+        target.RecordNumber = 7;
+        target.Connection = connection;
+        return target;
+    };
     const auto db = dir_.path() / "fonts.mdb";
     test::WriteFile(db, {1});
-    e->ADO_ConnectionString = QString::fromStdString("Provider=x;Data Source=" + db.string());
+    e->Document()->Open(nullptr, lyricTarget(QString::fromStdString("Provider=x;Data Source=" + db.string())));
     EXPECT_EQ(e->DisplayName(), "fonts.mdb");
-    e->UpdateCaption();
     EXPECT_EQ(e->windowTitle(), "Custom Font Editor - Lyric fonts.mdb  - #7");
     // A data source that is no file falls back on the catalog.
-    e->ADO_ConnectionString = "Data Source=/nowhere/x.mdb;Initial Catalog=/db/catalog.mdb";
+    e->Document()->Open(nullptr, lyricTarget("Data Source=/nowhere/x.mdb;Initial Catalog=/db/catalog.mdb"));
     EXPECT_EQ(e->DisplayName(), "catalog.mdb");
-    e->ADO_ConnectionString.clear();
+    e->Document()->Open(nullptr, lyricTarget(QString()));
     EXPECT_EQ(e->DisplayName(), "<ADO>");
 }
 
@@ -147,8 +153,8 @@ TEST_F(EditorTest, ClosingAModifiedEditorAsksAndHonoursTheAnswer)
     const auto path = WriteFont("a.fnt", {{65, 3, 2}});
     const auto original = test::ReadFile(path);
     TfmFontEditor* e = TFontEditors::Instance().OpenInfinit(nullptr, QString::fromStdString(path.string()), true);
-    ASSERT_TRUE(e->Saved);
-    e->Modified = true;
+    ASSERT_TRUE(e->Document()->IsSaved());
+    e->Document()->SetModified(true);
 
     QString asked;
     test::WhenModal([&](QWidget* m) {
@@ -163,7 +169,7 @@ TEST_F(EditorTest, ClosingAModifiedEditorAsksAndHonoursTheAnswer)
     // Deleting a character and answering Yes writes the file in place.
     e->Grid()->GoToChar(65);
     e->DeleteSelected();
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     test::WhenModal([](QWidget* m) { Click(m, QMessageBox::Yes); });
     EXPECT_TRUE(e->close());
     EXPECT_NE(test::ReadFile(path), original);
@@ -189,14 +195,14 @@ TEST_F(EditorTest, CloseModes)
 
     // 0: discard without asking.
     TfmFontEditor* e = TFontEditors::Instance().OpenInfinit(nullptr, QString::fromStdString(path.string()), true);
-    e->Modified = true;
+    e->Document()->SetModified(true);
     e->CloseWithMode(0);
     EXPECT_EQ(TFontEditors::Instance().Count(), 0);
     EXPECT_EQ(test::ReadFile(path), original);
 
     // 1 on a modified but untitled editor: closes without saving and without asking.
     e = NewEditor();
-    e->Modified = true;
+    e->Document()->SetModified(true);
     e->CloseWithMode(1);
     EXPECT_EQ(TFontEditors::Instance().Count(), 0);
 
@@ -211,7 +217,7 @@ TEST_F(EditorTest, CloseModes)
     // 2 asks like -1; Yes on an untitled editor needs a Lyric target, which this build lacks:
     // the window stays open.
     e = NewEditor();
-    e->Modified = true;
+    e->Document()->SetModified(true);
     QString told;
     test::WhenModal([&](QWidget* m) {
         Click(m, QMessageBox::Yes);
@@ -231,7 +237,7 @@ TEST_F(EditorTest, CloseAllStopsAtACancelledPrompt)
     TfmFontEditor* a = NewEditor();
     TfmFontEditor* b = NewEditor();
     NewEditor();
-    b->Modified = true;
+    b->Document()->SetModified(true);
     test::WhenModal([](QWidget* m) { Click(m, QMessageBox::Cancel); });
     a->Action("cm_CloseAll")->trigger();
     ASSERT_EQ(TFontEditors::Instance().Count(), 2);
@@ -250,9 +256,9 @@ TEST_F(EditorTest, SaveAsNormalisesTheNameAndAsksBeforeOverwriting)
         AnswerFileDialog(dir_.path() / n.typed);
         ASSERT_TRUE(e->SaveAs(ffInfinit));
         EXPECT_TRUE(std::filesystem::exists(dir_.path() / n.written));
-        EXPECT_EQ(e->FileName.toStdString(), (dir_.path() / n.written).string());
-        EXPECT_TRUE(e->Saved);
-        EXPECT_EQ(e->FileFormat(), ffInfinit);
+        EXPECT_EQ(e->Document()->Target().FileName.toStdString(), (dir_.path() / n.written).string());
+        EXPECT_TRUE(e->Document()->IsSaved());
+        EXPECT_EQ(e->Document()->Format(), ffInfinit);
         EXPECT_EQ(LastMachineFontDir().toStdString(), dir_.path().string());
     }
 
@@ -260,7 +266,7 @@ TEST_F(EditorTest, SaveAsNormalisesTheNameAndAsksBeforeOverwriting)
     const auto path = WriteFont("keep.fnt", {{65, 3, 2}});
     const auto original = test::ReadFile(path);
     TfmFontEditor* e = NewEditor();
-    e->Modified = true;
+    e->Document()->SetModified(true);
     QString asked;
     AnswerFileDialog(dir_.path() / "keep");
     test::WhenModal([&](QWidget* m) {
@@ -278,8 +284,8 @@ TEST_F(EditorTest, SaveAsNormalisesTheNameAndAsksBeforeOverwriting)
     EXPECT_FALSE(e->SaveAs(ffInfinit));
     EXPECT_EQ(asked, "File keep.fnt already exists.\nOverwrite ?");
     EXPECT_EQ(test::ReadFile(path), original);
-    EXPECT_FALSE(e->Saved);
-    EXPECT_TRUE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsSaved());
+    EXPECT_TRUE(e->Document()->IsModified());
 }
 
 TEST_F(EditorTest, OpenGoesIntoAFreshEditorElseIntoANewOne)
@@ -291,7 +297,7 @@ TEST_F(EditorTest, OpenGoesIntoAFreshEditorElseIntoANewOne)
     e->Action("cm_OpenInfinit")->trigger();
     ASSERT_EQ(TFontEditors::Instance().Count(), 1);
     EXPECT_EQ(e->Font()->FontNumberText(), "1111");
-    EXPECT_TRUE(e->Saved);
+    EXPECT_TRUE(e->Document()->IsSaved());
     EXPECT_EQ(e->windowTitle(), "Custom Font Editor - iNFiNiT! first.fnt [Blank Font]");
 
     // Saved now: a second open makes a new editor; Save then writes silently to the file.
@@ -302,7 +308,7 @@ TEST_F(EditorTest, OpenGoesIntoAFreshEditorElseIntoANewOne)
     e->Grid()->GoToChar(65);
     e->DeleteSelected();
     ASSERT_TRUE(e->Save());
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
     auto reread = std::make_unique<TMachineFont>();
     ASSERT_TRUE(reread->LoadFromFile(first));
     EXPECT_FALSE(reread->HasPictureData(65));
@@ -365,7 +371,7 @@ TEST_F(EditorTest, LastFolderThatNoLongerExistsIsForgotten)
 TEST_F(EditorTest, MarkerSelectionAndInitializeCommands)
 {
     TfmFontEditor* e = NewEditor(test::MakeFont({{65, 3, 2}, {66, 2, 2}, {67, 4, 4, true, false}}));
-    e->SetFileFormat(ffInfinit);
+    e->Document()->SetUntitledFormat(ffInfinit);
     e->UpdateActions();
     EXPECT_FALSE(e->Action("cm_Initialize2Marked")->isEnabled());
 
@@ -374,7 +380,7 @@ TEST_F(EditorTest, MarkerSelectionAndInitializeCommands)
     e->Grid()->setFocus();
     QTest::keyClick(e->Grid(), Qt::Key_Space);
     EXPECT_TRUE(e->Grid()->IsMarked(66));
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
     e->UpdateActions();
     EXPECT_TRUE(e->Action("cm_Initialize2Marked")->isEnabled());
 
@@ -392,15 +398,15 @@ TEST_F(EditorTest, MarkerSelectionAndInitializeCommands)
     e->Grid()->GoToChar(67);
     QTest::keyClick(e->Grid(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(e->Font()->GetMixDisabled(67));
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 
     // Keep only the marked characters.
-    e->Modified = false;
+    e->Document()->SetModified(false);
     e->InitializeToMarked();
     EXPECT_FALSE(e->Font()->HasPictureData(65));
     EXPECT_TRUE(e->Font()->HasPictureData(66));
     EXPECT_FALSE(e->Font()->HasPictureData(67));
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 
     e->InitializeToBlank();
     EXPECT_EQ(e->Font()->FontNumberText(), "0000");
@@ -413,12 +419,12 @@ TEST_F(EditorTest, SampleCharacterAndTargetFileNames)
     e->UpdateActions();
     ASSERT_TRUE(e->Action("cm_SetAsSampleChar")->isEnabled());
     e->SetAsSampleChar();
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     const TGuid first = e->Font()->SampleGuid;
     EXPECT_EQ(e->Font()->CharGuids[65], first);
-    e->Modified = false;
+    e->Document()->SetModified(false);
     e->SetAsSampleChar(); // already the sample: a new identity, but nothing changed
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
     EXPECT_NE(e->Font()->SampleGuid, first);
     EXPECT_EQ(e->Font()->CharGuids[65], e->Font()->SampleGuid);
 
@@ -427,20 +433,18 @@ TEST_F(EditorTest, SampleCharacterAndTargetFileNames)
     ASSERT_TRUE(e->Action("cm_ClearTargetFileName")->isEnabled());
     e->Action("cm_ClearTargetFileName")->trigger();
     EXPECT_TRUE(e->Font()->FileNames[65].empty());
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 
-    e->FileName = "/fonts/.0012";
-    EXPECT_EQ(e->CharClipName(65), "F0012_A065");
-    e->FileName = "/fonts/big.fnt";
-    EXPECT_EQ(e->CharClipName(65), "Fbig_A065");
-    e->FileName.clear();
-    EXPECT_EQ(e->CharClipName(65), "Asc065");
+    EXPECT_EQ(CharClipNameFor("/fonts/.0012", 65), "F0012_A065");
+    EXPECT_EQ(CharClipNameFor("/fonts/big.fnt", 65), "Fbig_A065");
+    EXPECT_EQ(CharClipNameFor("", 65), "Asc065");
+    EXPECT_EQ(e->CharClipName(65), "Asc065"); // untitled
 }
 
 TEST_F(EditorTest, LetterMenuEnablesByScope)
 {
     TfmFontEditor* e = NewEditor(test::MakeFont({{65, 3, 2}, {67, 4, 4, true, true}}));
-    e->SetFileFormat(ffInfinit);
+    e->Document()->SetUntitledFormat(ffInfinit);
     e->Grid()->GoToChar(67);
     e->PrepareLetterMenu();
     QMenu* current = e->LetterMenu()->findChild<QMenu*>("pmScope0");

@@ -52,7 +52,7 @@ struct FontSnapshot {
     bool operator==(const FontSnapshot&) const = default;
 };
 
-FontSnapshot Snapshot(TfmFontEditor* e) { return {test::SavedBytes(*e->Font()), e->Font()->FileNames, e->Modified}; }
+FontSnapshot Snapshot(TfmFontEditor* e) { return {test::SavedBytes(*e->Font()), e->Font()->FileNames, e->Document()->IsModified()}; }
 
 // Closes whatever modal window or pop-up menu appears, as a user pressing Cancel or Escape would.
 class TDismisser : public QObject {

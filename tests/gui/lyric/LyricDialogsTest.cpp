@@ -261,25 +261,24 @@ TEST(LyricEditor, OpenedRecordsSaveBackToTheirTarget)
     ASSERT_TRUE(TFontEditors::Instance().LyricAvailable());
     TfmFontEditor* e = OpenLyric(nullptr, QString::fromStdString(conn), 1, QString(), false);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->FileFormat(), ffLyric);
-    EXPECT_TRUE(e->Saved);
-    EXPECT_TRUE(e->LyricRecordKnown);
-    EXPECT_FALSE(e->Modified);
-    EXPECT_EQ(e->ADO_RecNo, 1);
+    EXPECT_EQ(e->Document()->Format(), ffLyric);
+    EXPECT_TRUE(e->Document()->IsSaved());
+    EXPECT_TRUE(e->Document()->Target().RecordKnown);
+    EXPECT_FALSE(e->Document()->IsModified());
+    EXPECT_EQ(e->Document()->Target().RecordNumber, 1);
     EXPECT_EQ(e->Font()->FileHeaderName(), "Font 1");
     EXPECT_TRUE(e->Font()->HasRGBPicture(65));
     EXPECT_EQ(LastLyricConnectionString().toStdString(), conn);
 
     // A blind save goes to the same record; a copy goes to a new one and leaves the target.
     e->Font()->SetFileHeaderName("Edited");
-    e->Modified = true;
+    e->Document()->SetModified(true);
     EXPECT_TRUE(e->Save());
-    EXPECT_FALSE(e->Modified);
-    EXPECT_EQ(e->ADO_RecNo, 1);
-    int copy = -1;
-    EXPECT_TRUE(SaveCopyAsLyric(*e, QString::fromStdString(conn), copy, QString(), 1, 0, 0, true));
+    EXPECT_FALSE(e->Document()->IsModified());
+    EXPECT_EQ(e->Document()->Target().RecordNumber, 1);
+    const int copy = SaveCopyAsLyric(*e, LyricTarget(*e, QString::fromStdString(conn), -1, QString(), {1, 0, 0, true}));
     EXPECT_EQ(copy, 2);
-    EXPECT_EQ(e->ADO_RecNo, 1);
+    EXPECT_EQ(e->Document()->Target().RecordNumber, 1);
     TLyricConnection c(conn);
     const auto fonts = ListLyricFonts(c);
     ASSERT_EQ(fonts.size(), 2u);
@@ -287,9 +286,9 @@ TEST(LyricEditor, OpenedRecordsSaveBackToTheirTarget)
 
     // A failed blind save forgets the target, so the next Save asks for one.
     std::filesystem::remove(dir.path() / "fonts.sqlite");
-    e->Modified = true;
+    e->Document()->SetModified(true);
     EXPECT_ANY_THROW(e->Save());
-    EXPECT_FALSE(e->LyricRecordKnown);
+    EXPECT_FALSE(e->Document()->Target().RecordKnown);
     delete e;
 }
 
@@ -314,7 +313,7 @@ TEST(LyricEditor, OpenStartsFromTheEditorsOwnDatabaseAndRecord)
     };
     for (const Case c : {Case{"cm_OpenLyric", false}, Case{"cm_OpenLyric", true}, Case{"cm_OpenFont", true}}) {
         SCOPED_TRACE(std::string(c.command) + (c.modified ? " modified" : " saved"));
-        e->Modified = c.modified;
+        e->Document()->SetModified(c.modified);
         QString shownConnection;
         int shownRecord = 0;
         test::WhenModal([&](QWidget* m) {
@@ -329,7 +328,7 @@ TEST(LyricEditor, OpenStartsFromTheEditorsOwnDatabaseAndRecord)
         EXPECT_EQ(shownRecord, 2);
         EXPECT_EQ(TFontEditors::Instance().Count(), 1); // cancelled: no new editor
     }
-    e->Modified = false;
+    e->Document()->SetModified(false);
     delete e;
 }
 

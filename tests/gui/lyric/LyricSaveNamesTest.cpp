@@ -24,7 +24,7 @@ TEST(LyricSaveNames, ASavesNewNamesAreOneUndoableStepAndACopyKeepsTheOldOnes)
     CreateLyricDatabase(conn);
     InstallLyricSupport();
     TfmFontEditor* e = CreateEditor(nullptr);
-    e->SetFileFormat(ffLyric);
+    e->Document()->SetUntitledFormat(ffLyric);
 
     // A picture whose target file has an extension the save does not write: saved as a Targa
     // file of the same name, which becomes its target file name.
@@ -35,42 +35,40 @@ TEST(LyricSaveNames, ASavesNewNamesAreOneUndoableStepAndACopyKeepsTheOldOnes)
     const auto names = e->Font()->FileNames;
 
     // A copy writes the picture but leaves the editor's font and history as they were.
-    int record = -1;
-    ASSERT_TRUE(SaveCopyAsLyric(*e, QString::fromStdString(conn), record, QString(), 1, 0, 0, false));
+    const TFontTarget target = LyricTarget(*e, QString::fromStdString(conn), -1, QString(), {1, 0, 0, false});
+    EXPECT_EQ(SaveCopyAsLyric(*e, target), 1);
     EXPECT_TRUE(std::filesystem::exists(written));
     EXPECT_EQ(e->Font()->FileNames, names);
-    EXPECT_EQ(e->UndoStack()->count(), 1);
-    EXPECT_TRUE(e->Modified);
+    EXPECT_EQ(e->Document()->UndoStack()->count(), 1);
+    EXPECT_TRUE(e->Document()->IsModified());
 
     // A save takes the new name as a step of its own, and the saved state is after it.
-    QString folder;
-    record = -1;
-    ASSERT_TRUE(SaveAsLyric(*e, QString::fromStdString(conn), record, folder, 1, 0, 0, false));
+    ASSERT_NO_THROW(SaveAsLyric(*e, target));
     EXPECT_EQ(e->Font()->FileNames[65], written);
-    EXPECT_FALSE(e->Modified);
-    ASSERT_EQ(e->UndoStack()->count(), 2);
-    EXPECT_EQ(e->UndoStack()->undoText(), "Lyric Picture File Names");
+    EXPECT_FALSE(e->Document()->IsModified());
+    ASSERT_EQ(e->Document()->UndoStack()->count(), 2);
+    EXPECT_EQ(e->Document()->UndoStack()->undoText(), "Lyric Picture File Names");
 
     // Undone, the name is the one before the save again, and the font no longer is what was saved.
-    e->UndoStack()->undo();
+    e->Document()->UndoStack()->undo();
     EXPECT_EQ(e->Font()->FileNames[65], odd);
-    EXPECT_TRUE(e->Modified);
-    e->UndoStack()->redo();
+    EXPECT_TRUE(e->Document()->IsModified());
+    e->Document()->UndoStack()->redo();
     EXPECT_EQ(e->Font()->FileNames[65], written);
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
 
     // A save that changes no name adds no step.
     ASSERT_TRUE(e->Save());
-    EXPECT_EQ(e->UndoStack()->count(), 2);
-    EXPECT_FALSE(e->Modified);
+    EXPECT_EQ(e->Document()->UndoStack()->count(), 2);
+    EXPECT_FALSE(e->Document()->IsModified());
 
     // A failed save leaves names, history and Modified as they were.
-    e->Modified = true;
+    e->Document()->SetModified(true);
     std::filesystem::remove(dir.path() / "fonts.sqlite");
     EXPECT_ANY_THROW(e->Save());
     EXPECT_EQ(e->Font()->FileNames[65], written);
-    EXPECT_EQ(e->UndoStack()->count(), 2);
-    EXPECT_TRUE(e->Modified);
+    EXPECT_EQ(e->Document()->UndoStack()->count(), 2);
+    EXPECT_TRUE(e->Document()->IsModified());
     delete e;
 }
 

@@ -92,7 +92,7 @@ TEST_F(OutlineGui, DialogMakesTheFontTheCommandLineMakes)
     TfmFontEditor* made = dialog.CreatedEditor();
     ASSERT_NE(made, nullptr);
     ASSERT_NE(made, e);
-    EXPECT_TRUE(made->Modified);
+    EXPECT_TRUE(made->Document()->IsModified());
 
     const auto cliFont = dir / "cli.fnt";
     const CliResult r = RunCli({"from-outline", kDejaVuSansBold, cliFont.string(), "--size", "28", "--number", "77",
@@ -123,7 +123,7 @@ TEST_F(OutlineGui, ReplaceModeIsOneUndoStep)
     EXPECT_GT(e->Font()->GetCharInfo(65).Height, 2);
     EXPECT_TRUE(e->Font()->HasPicture(150)); // code 150 is not mapped: left as it was
     EXPECT_EQ(e->Font()->GetCharInfo(150).Width, 2);
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     EXPECT_EQ(UndoText(e), "Undo Characters from Outline Font");
 
     Undo(e);

@@ -49,7 +49,7 @@ protected:
     static TfmFontEditor* InfinitEditor(int colorIndex)
     {
         TfmFontEditor* e = CreateEditor(MixedFont());
-        e->SetFileFormat(ffInfinit);
+        e->Document()->SetUntitledFormat(ffInfinit);
         e->show();
         e->ColorBox()->setCurrentIndex(colorIndex);
         e->ApplyColor();
@@ -77,7 +77,7 @@ TEST_F(EditPaletteCommandTest, OnlyIniFiniTFontsOfferIt)
     e->show();
     e->UpdateActions();
     EXPECT_FALSE(e->Action("cm_EditPalette")->isEnabled()); // a new editor targets a Lyric font
-    e->SetFileFormat(ffInfinit);
+    e->Document()->SetUntitledFormat(ffInfinit);
     e->UpdateActions();
     EXPECT_TRUE(e->Action("cm_EditPalette")->isEnabled());
     EXPECT_TRUE(e->ColorBox()->actions().contains(e->Action("cm_EditPalette")));

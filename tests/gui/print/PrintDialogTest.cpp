@@ -13,7 +13,7 @@
 #include "print/PrintStuff.h"
 #include "print/Printing.h"
 #include "print/SheetPreview.h"
-#include "print/WindowPlacement.h"
+#include "app/WindowPlacement.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -31,7 +31,7 @@ void PasteOn(TfmFontEditor* e, int code)
 // Modified as the caption, the status bar, the editor list and automation show it.
 void ExpectModified(TfmFontEditor* e, bool modified)
 {
-    EXPECT_EQ(e->Modified, modified);
+    EXPECT_EQ(e->Document()->IsModified(), modified);
     EXPECT_EQ(e->windowTitle().endsWith(" *"), modified) << e->windowTitle().toStdString();
     EXPECT_EQ(e->StatusText(3), modified ? "Modified" : "");
     e->UpdateActions();
@@ -42,7 +42,7 @@ TEST_F(CleanState, SaveMarksCleanAndUndoBackToItClearsModified)
 {
     const auto path = dir_.path() / "clean.fnt";
     TfmFontEditor* e = NewEditor(RichMachineFont());
-    ASSERT_TRUE(e->SaveAsInfinit(QString::fromStdString(path.string())));
+    ASSERT_NO_THROW(e->Document()->SaveAsInfinit(QString::fromStdString(path.string())));
     ExpectModified(e, false);
     EXPECT_EQ(e->windowTitle(), "Custom Font Editor - iNFiNiT! clean.fnt [Test Font Header]");
 
@@ -78,7 +78,7 @@ TEST_F(CleanState, SaveMarksCleanAndUndoBackToItClearsModified)
     ExpectModified(e, true);
     Undo(e);
     ExpectModified(e, true);
-    while (e->UndoStack()->canUndo())
+    while (e->Document()->UndoStack()->canUndo())
         Undo(e);
     ExpectModified(e, true);
 }
@@ -91,10 +91,10 @@ TEST_F(CleanState, OpeningAnotherFontForgetsTheHistory)
     PasteOn(e, 100);
     PasteOn(e, 101);
     Undo(e);
-    ASSERT_TRUE(e->UndoStack()->canUndo() && e->UndoStack()->canRedo());
+    ASSERT_TRUE(e->Document()->UndoStack()->canUndo() && e->Document()->UndoStack()->canRedo());
 
     TFontEditors::Instance().OpenInfinit(e, QString::fromStdString(path.string()), false);
-    EXPECT_EQ(e->UndoStack()->count(), 0);
+    EXPECT_EQ(e->Document()->UndoStack()->count(), 0);
     ExpectModified(e, false);
     EXPECT_EQ(UndoText(e), "Undo");
     EXPECT_FALSE(e->Action("cm_EditUndo")->isEnabled());
@@ -173,9 +173,9 @@ TEST_F(CleanState, AFailedSaveLeavesTheHistoryAndModifiedAlone)
 {
     TfmFontEditor* e = NewEditor(RichMachineFont());
     PasteOn(e, 100);
-    EXPECT_ANY_THROW(e->SaveAsInfinit(QString::fromStdString((dir_.path() / "no" / "such" / "x.fnt").string())));
+    EXPECT_ANY_THROW(e->Document()->SaveAsInfinit(QString::fromStdString((dir_.path() / "no" / "such" / "x.fnt").string())));
     ExpectModified(e, true);
-    EXPECT_EQ(e->UndoStack()->count(), 1);
+    EXPECT_EQ(e->Document()->UndoStack()->count(), 1);
     Undo(e);
     ExpectModified(e, false);
 }

@@ -168,21 +168,21 @@ TEST_F(UndoCommands, EveryCommandGoesBackAndForthExactly)
         c.act(e);
         const test::FontState after = test::StateOf(*e->Font());
         ASSERT_NE(after, before);
-        EXPECT_EQ(e->Modified, c.modifies);
+        EXPECT_EQ(e->Document()->IsModified(), c.modifies);
         EXPECT_EQ(UndoText(e), QStringLiteral("Undo %1").arg(c.name));
         EXPECT_TRUE(e->Action("cm_EditUndo")->isEnabled());
         EXPECT_FALSE(e->Action("cm_EditRedo")->isEnabled());
-        EXPECT_EQ(e->UndoStack()->count(), 1); // one command, however many characters it touched
+        EXPECT_EQ(e->Document()->UndoStack()->count(), 1); // one command, however many characters it touched
 
         Undo(e);
         EXPECT_EQ(test::StateOf(*e->Font()), before);
-        EXPECT_FALSE(e->Modified);
+        EXPECT_FALSE(e->Document()->IsModified());
         EXPECT_EQ(RedoText(e), QStringLiteral("Redo %1").arg(c.name));
         EXPECT_FALSE(e->Action("cm_EditUndo")->isEnabled());
 
         Redo(e);
         EXPECT_EQ(test::StateOf(*e->Font()), after);
-        EXPECT_EQ(e->Modified, c.modifies);
+        EXPECT_EQ(e->Document()->IsModified(), c.modifies);
 
         Undo(e);
         EXPECT_EQ(test::StateOf(*e->Font()), before);
@@ -208,7 +208,7 @@ TEST_F(UndoCommands, ASequenceOfCommandsUnwindsInOrder)
         step();
         states.push_back(test::StateOf(*e->Font()));
     }
-    ASSERT_EQ(e->UndoStack()->count(), int(steps.size()));
+    ASSERT_EQ(e->Document()->UndoStack()->count(), int(steps.size()));
     for (size_t i = states.size() - 1; i > 0; --i) {
         Undo(e);
         EXPECT_EQ(test::StateOf(*e->Font()), states[i - 1]) << i;
@@ -222,8 +222,8 @@ TEST_F(UndoCommands, ASequenceOfCommandsUnwindsInOrder)
     Undo(e);
     Select(e, {100});
     e->Action("cm_LogoEditPaste")->trigger();
-    EXPECT_FALSE(e->UndoStack()->canRedo());
-    EXPECT_EQ(e->UndoStack()->count(), int(steps.size()) - 1);
+    EXPECT_FALSE(e->Document()->UndoStack()->canRedo());
+    EXPECT_EQ(e->Document()->UndoStack()->count(), int(steps.size()) - 1);
     Undo(e);
     EXPECT_EQ(test::StateOf(*e->Font()), states[steps.size() - 2]);
 }
@@ -236,7 +236,7 @@ TEST_F(UndoCommands, MarkersAndTheSelectionAreNotUndone)
     e->Action("cm_SelectAll")->trigger();
     e->DoLetterJob(1, 2);
     e->InvertMarkers();
-    EXPECT_EQ(e->UndoStack()->count(), 0);
+    EXPECT_EQ(e->Document()->UndoStack()->count(), 0);
     EXPECT_FALSE(e->Action("cm_EditUndo")->isEnabled());
 
     // Undo leaves them where they are now.

@@ -36,13 +36,13 @@ void Paste(TfmFontEditor* e, int code, uint32_t seed)
 TEST_F(UndoMemory, TheDefaultBoundIs256Megabytes)
 {
     TfmFontEditor* e = NewEditor();
-    EXPECT_EQ(e->UndoStack()->MemoryLimit(), size_t(256) * 1024 * 1024);
+    EXPECT_EQ(e->Document()->UndoStack()->MemoryLimit(), size_t(256) * 1024 * 1024);
 }
 
 TEST_F(UndoMemory, ACommandHoldsOnlyWhatItReplaced)
 {
     TfmFontEditor* e = NewEditor(LargePictures());
-    TFontUndoStack& stack = *e->UndoStack();
+    TFontUndoStack& stack = *e->Document()->UndoStack();
 
     // One picture replaced in a font of twenty: the old and the new one, nothing of the others.
     Paste(e, 40, 99);
@@ -71,11 +71,11 @@ TEST_F(UndoMemory, ACommandHoldsOnlyWhatItReplaced)
 TEST_F(UndoMemory, TheOldestCommandsGoFirstWhenTheBoundIsReached)
 {
     TfmFontEditor* e = NewEditor(LargePictures());
-    TFontUndoStack& stack = *e->UndoStack();
+    TFontUndoStack& stack = *e->Document()->UndoStack();
     // A bound of a little more than five replaced pictures (each command holds two).
     const size_t limit = 11 * kPictureBytes;
     stack.SetMemoryLimit(limit);
-    e->Modified = false; // the state as opened counts as saved
+    e->Document()->SetModified(false); // the state as opened counts as saved
 
     std::vector<test::FontState> states{test::StateOf(*e->Font())};
     for (int i = 0; i < 12; ++i) {
@@ -93,28 +93,28 @@ TEST_F(UndoMemory, TheOldestCommandsGoFirstWhenTheBoundIsReached)
     }
     EXPECT_FALSE(stack.canUndo());
     // The saved state went with the oldest commands: the font stays modified.
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     for (int i = 8; i <= 12; ++i) {
         Redo(e);
         EXPECT_EQ(test::StateOf(*e->Font()), states[size_t(i)]) << i;
     }
 
     // A clean state among the commands that stay is kept where it was.
-    e->Modified = false;
+    e->Document()->SetModified(false);
     Paste(e, 50, 7);
     Paste(e, 51, 8);
     EXPECT_EQ(stack.count(), 5);
     Undo(e);
     Undo(e);
-    EXPECT_FALSE(e->Modified);
+    EXPECT_FALSE(e->Document()->IsModified());
     Redo(e);
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 }
 
 TEST_F(UndoMemory, ACommandLargerThanTheBoundIsDoneButNotKept)
 {
     TfmFontEditor* e = NewEditor(LargePictures());
-    TFontUndoStack& stack = *e->UndoStack();
+    TFontUndoStack& stack = *e->Document()->UndoStack();
     stack.SetMemoryLimit(kPictureBytes);
     const test::FontState before = test::StateOf(*e->Font());
     Paste(e, 34, 5);
@@ -122,7 +122,7 @@ TEST_F(UndoMemory, ACommandLargerThanTheBoundIsDoneButNotKept)
     EXPECT_EQ(stack.count(), 0);
     EXPECT_EQ(stack.MemoryUsed(), 0u);
     EXPECT_FALSE(stack.canUndo());
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
     EXPECT_EQ(UndoText(e), "Undo");
     EXPECT_FALSE(e->Action("cm_EditUndo")->isEnabled());
 }

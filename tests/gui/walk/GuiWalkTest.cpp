@@ -159,7 +159,7 @@ TEST(GuiWalk, EveryWindowOpensOnScreenApartAndTheProgramEndsIdle)
     ASSERT_TRUE(test::WaitFor([&] { return editor->isVisible() && test::FrameFromWindowManager(editor) != editor->geometry(); }));
     editor->activateWindow();
     Settle();
-    EXPECT_EQ(editor->FileName.toStdString(), fontPath);
+    EXPECT_EQ(editor->Document()->Target().FileName.toStdString(), fontPath);
 
     // Every dialog of the menus, one after the other.
     std::vector<QAction*> actions;
@@ -221,7 +221,7 @@ TEST(GuiWalk, EveryWindowOpensOnScreenApartAndTheProgramEndsIdle)
 
     // Alive: the editor still answers and its font is intact.
     EXPECT_EQ(TFontEditors::Instance().Count(), 1);
-    EXPECT_FALSE(editor->Modified);
+    EXPECT_FALSE(editor->Document()->IsModified());
     EXPECT_TRUE(editor->Font()->HasPictureData(65));
 
     LogoClipViewer().close();

@@ -63,7 +63,7 @@ protected:
     TfmFontEditor* NewEditor()
     {
         TfmFontEditor* e = CreateEditor();
-        e->SetFileFormat(ffInfinit);
+        e->Document()->SetUntitledFormat(ffInfinit);
         e->show();
         return e;
     }
@@ -113,7 +113,7 @@ TEST_F(XClipboard, APngFromAnotherProgramPastesIntoACell)
     expected.Normalize();
     EXPECT_EQ(CharPixels(*e->Font(), 66),
               std::vector<uint32_t>(expected.Pixels(), expected.Pixels() + expected.Info().PixelCount()));
-    EXPECT_TRUE(e->Modified);
+    EXPECT_TRUE(e->Document()->IsModified());
 }
 
 TEST_F(XClipboard, TheProgramsBlockTravelsBetweenEditors)

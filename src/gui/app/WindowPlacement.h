@@ -3,6 +3,7 @@
 // "Window State" (0 normal, 1 minimised, 2 maximised).
 class QRect;
 class QSettings;
+class QString;
 class QWidget;
 
 namespace gs::gui {
@@ -13,6 +14,9 @@ namespace gs::gui {
 // placement was stored.
 bool RestoreWindowPlacement(QWidget& window, QSettings& settings);
 void SaveWindowPlacement(const QWidget& window, QSettings& settings);
+// The same in a section of the settings file of its own.
+bool RestoreWindowPlacement(QWidget& window, const QString& section);
+void SaveWindowPlacement(const QWidget& window, const QString& section);
 
 // The rule above for one rectangle.
 QRect VisiblePlacement(const QRect& rect);

@@ -1,4 +1,6 @@
-#include "print/WindowPlacement.h"
+#include "app/WindowPlacement.h"
+
+#include "app/AppSettings.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -84,6 +86,20 @@ void SaveWindowPlacement(const QWidget& window, QSettings& settings)
     settings.setValue(kHeight, r.height());
     const Qt::WindowStates state = window.windowState();
     settings.setValue(kState, state & Qt::WindowMaximized ? 2 : (state & Qt::WindowMinimized ? 1 : 0));
+}
+
+bool RestoreWindowPlacement(QWidget& window, const QString& section)
+{
+    auto settings = OpenSettings();
+    settings->beginGroup(section);
+    return RestoreWindowPlacement(window, *settings);
+}
+
+void SaveWindowPlacement(const QWidget& window, const QString& section)
+{
+    auto settings = OpenSettings();
+    settings->beginGroup(section);
+    SaveWindowPlacement(window, *settings);
 }
 
 } // namespace gs::gui
