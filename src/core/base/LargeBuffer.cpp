@@ -35,6 +35,16 @@ std::shared_ptr<uint8_t[]> AllocLargeBytes(size_t bytes)
     // program that opens one font after another) is then reused without new page faults.
     auto p = std::make_shared_for_overwrite<uint8_t[]>(bytes);
     AdviseHugePages(p.get(), bytes);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // The pages in one call instead of a fault each as the block is first written (a read of a
+    // large font fills it at once anyway). A hint: an older kernel refuses it, harmlessly.
+    if (bytes >= kHugeWorthwhile) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p.get()) + 4095) & ~uintptr_t(4095);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p.get()) + bytes) & ~uintptr_t(4095);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
+#endif
     return p;
 }
 
