@@ -24,10 +24,10 @@
 
 #include "../tests/core/fonts/FontBuilder.h"
 #include "base/Stream.h"
-#include "browser/FontBrowser.h"
-#include "browser/TNListView.h"
-#include "browser/ThumbnailPicture.h"
+#include "features/browser/FontBrowser.h"
+#include "features/browser/TNListView.h"
 #include "fonts/MachineFont.h"
+#include "fonts/ThumbnailPicture.h"
 #include "pictures/Palette.h"
 #include "pictures/Resample.h"
 

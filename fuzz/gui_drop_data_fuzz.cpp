@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pictures/PictureDrops.h"
-#include "pictures/PictureTransfer.h"
+#include "widgets/PictureDrops.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QMimeData>
 

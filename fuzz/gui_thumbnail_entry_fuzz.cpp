@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/Stream.h"
-#include "browser/BrowseData.h"
-#include "browser/ThumbnailCache.h"
+#include "features/browser/BrowseData.h"
+#include "features/browser/ThumbnailCache.h"
 
 #include <QBuffer>
 

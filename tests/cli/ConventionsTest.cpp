@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -186,8 +187,13 @@ TEST(Conventions, PartsLinkOnlyWhatTheyUse)
         std::string program;
         std::vector<std::string> absent;
     };
-    for (const Case& c : {Case{front, {"libQt", "libjpeg", "libtiff", "libpng", "libfreetype", "libwoff2"}},
-                          Case{codecs, {"libQt"}}}) {
+    std::vector<Case> cases{Case{front, {"libQt", "libjpeg", "libtiff", "libpng", "libfreetype", "libwoff2"}},
+                            Case{codecs, {"libQt"}}};
+    // The Qt part draws sheets with Qt Gui and reads databases with Qt SQL: no window library.
+    const std::string qt = front.substr(0, front.rfind('/')) + "/glyphsmith-cli-qt";
+    if (std::filesystem::exists(qt))
+        cases.push_back(Case{qt, {"libQt6Widgets", "libQt6PrintSupport", "libQt6DBus"}});
+    for (const Case& c : cases) {
         const CliResult ldd = RunProgram("/usr/bin/ldd", {c.program});
         ASSERT_EQ(ldd.status, 0) << c.program << ": " << ldd.err;
         for (const std::string& library : c.absent)

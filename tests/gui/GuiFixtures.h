@@ -6,8 +6,9 @@
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
-#include "support/TestSupport.h"
+#include "glyphsmith/EditorFeatureSet.h"
 #include "pictures/LogoTypes.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -282,6 +283,7 @@ inline int RunGuiTests(int argc, char** argv, const char* platform = "offscreen"
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Glyphsmith");
     QApplication::setQuitOnLastWindowClosed(false);
+    gui::AddEditorFeatures();
     if (setUp)
         setUp();
     ::testing::InitGoogleTest(&argc, argv);

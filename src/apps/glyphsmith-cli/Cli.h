@@ -8,9 +8,9 @@
 //   files (FontCommands, PaletteCommands, KeymapCommands, LyricSettingsCommands). It links the
 //   core without the picture codecs (no libjpeg, libtiff, libpng, FreeType, woff2) and no Qt.
 // - glyphsmith-cli-codecs holds every core command: the front's plus the picture, export,
-//   resampling, outline and web export commands. No Qt.
-// - glyphsmith-cli-qt holds every command: the core ones plus the Qt part (SheetCommands.cpp,
-//   lyric/, thumbnail/).
+//   resampling, thumbnail, outline and web export commands. No Qt.
+// - glyphsmith-cli-qt holds every command: the core ones plus the Qt part (SheetCommands.cpp on
+//   Qt Gui, lyric/ on Qt SQL; no Qt Widgets).
 // The later parts sit beside the front in the build tree and in libexec/glyphsmith when
 // installed. A program runs a command it does not know (and the full --help list) by replacing
 // itself with the next part on the same arguments, so usage texts, messages, exit codes and JSON

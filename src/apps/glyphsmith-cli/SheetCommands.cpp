@@ -14,14 +14,14 @@
 #include <filesystem>
 #include <string>
 
-#include "Cli.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
 #include "base/Text.h"
 #include "chyron/KeyMaps.h"
+#include "Cli.h"
 #include "fonts/MachineFont.h"
 #include "pictures/Palette.h"
-#include "print/SheetPainter.h"
+#include "render/SheetPainter.h"
 
 namespace gs::cli {
 

@@ -2,14 +2,14 @@
 // program's own entry sequence on a font and, once the editor has painted, opens each window in
 // turn, waits until it stops changing, saves the window with its frame as help/images/NAME.png
 // and closes it. scripts/manual-pictures runs it under Xvfb with a window manager.
-#include "app/Main.h"
-#include "browser/ShowBrowser.h"
 #include "editor/CharGrid.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
-#include "lyric/LyricDialogs.h"
+#include "features/browser/ShowBrowser.h"
+#include "features/lyric/LyricDialogs.h"
+#include "glyphsmith/Main.h"
 #include "lyric/LyricSettings.h"
-#include "pictures/LogoClipViewer.h"
+#include "widgets/LogoClipViewer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Glyphsmith, the font editor: everything happens in the GUI library.
-#include "app/Main.h"
+#include "glyphsmith/Main.h"
 
 int main(int argc, char** argv)
 {

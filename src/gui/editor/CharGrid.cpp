@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <exception>
 
-#include "editor/CharKeyNames.h"
 #include "fonts/MachineFont.h"
 #include "pictures/Bitmaps.h"
-#include "pictures/GridNavigation.h"
-#include "pictures/Markers.h"
-#include "pictures/PaintEdges.h"
+#include "render/CharKeyNames.h"
+#include "widgets/GridNavigation.h"
+#include "widgets/Markers.h"
+#include "widgets/PaintEdges.h"
 
 namespace gs {
 

@@ -14,8 +14,8 @@
 #include <array>
 #include <functional>
 
-#include "pictures/LogoScrollBox.h"
 #include "pictures/PaletteTypes.h"
+#include "widgets/LogoScrollBox.h"
 
 class QDropEvent;
 

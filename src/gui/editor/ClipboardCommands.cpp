@@ -3,7 +3,7 @@
 #include "editor/CharacterCommands.h"
 #include "editor/FontDocument.h"
 #include "pictures/LogoClipboard.h"
-#include "pictures/PictureTransfer.h"
+#include "widgets/PictureTransfer.h"
 
 namespace gs::gui {
 

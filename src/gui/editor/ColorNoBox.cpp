@@ -1,6 +1,6 @@
 #include "editor/ColorNoBox.h"
 
-#include "editor/EditorPalette.h"
+#include "widgets/EditorPalette.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/CharGrid.h"
-#include "pictures/PictureDrops.h"
+#include "widgets/PictureDrops.h"
 
 namespace gs::gui {
 

@@ -7,10 +7,10 @@
 #include "editor/DropCommands.h"
 #include "editor/FontDocument.h"
 #include "fonts/MachineFont.h"
-#include "pictures/DragHover.h"
-#include "pictures/LogoViewer.h"
-#include "pictures/PictureDrag.h"
-#include "pictures/PictureDrops.h"
+#include "widgets/DragHover.h"
+#include "widgets/LogoViewer.h"
+#include "widgets/PictureDrag.h"
+#include "widgets/PictureDrops.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -27,4 +27,12 @@ void RegisterFeatureCommand(TFeatureCommand command)
 
 const std::vector<TFeatureCommand>& FeatureCommands() { return Commands(); }
 
+const TFeatureCommand* FindFeatureCommand(const QString& name)
+{
+    for (const TFeatureCommand& command : Commands())
+        if (command.Name == name)
+            return &command;
+    return nullptr;
+}
+
 } // namespace gs::gui

@@ -1,7 +1,9 @@
 #pragma once
 // Commands that features built on top of the editor add to every editor's menus. The program
 // registers them once at start, before the first editor is made; each editor then builds them
-// into its File or Window menu. The editor knows nothing of the features but this list.
+// into its File or Window menu, or, for the commands its own menus and tool bar already place
+// (printing, the browser, the palette editor, the Lyric settings), runs the registered work when
+// the user picks them. The editor knows nothing of the features but this list.
 #include <QString>
 
 #include <functional>
@@ -11,7 +13,7 @@ namespace gs::gui {
 
 class TfmFontEditor;
 
-enum TEditorMenu : int { emFile = 0, emWindow = 1 };
+enum TEditorMenu : int { emFile = 0, emWindow = 1, emOwnPlace = 2 };
 
 struct TFeatureCommand {
     QString Name;    // the action's object name ("cm_NewFromOutline")
@@ -24,5 +26,7 @@ struct TFeatureCommand {
 // Adds the command, or replaces the one of the same name.
 void RegisterFeatureCommand(TFeatureCommand command);
 const std::vector<TFeatureCommand>& FeatureCommands();
+// The registered command of that name; null when no feature registered it.
+const TFeatureCommand* FindFeatureCommand(const QString& name);
 
 } // namespace gs::gui

@@ -3,14 +3,14 @@
 #include "editor/FontEditor.h"
 
 #include "base/Exceptions.h"
-#include "editor/CharKeyNames.h"
 #include "editor/CharacterCommands.h"
-#include "editor/EditorPalette.h"
 #include "fonts/LogoLetter.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
 #include "lyric/LyricSettings.h"
 #include "lyric/PictureNaming.h"
+#include "render/CharKeyNames.h"
+#include "widgets/EditorPalette.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -1,14 +1,14 @@
 // The editor's file commands: open, save, save as, the close decision, and closing many editors.
 #include "editor/FontEditor.h"
 
-#include "app/CommandRunner.h"
-#include "app/WaitCursor.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
-#include "editor/OpenMFontDialog.h"
 #include "editor/SaveFontAsDialog.h"
 #include "fonts/FontPreload.h"
 #include "fonts/MachineFont.h"
+#include "shell/CommandRunner.h"
+#include "shell/WaitCursor.h"
+#include "widgets/OpenMFontDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>

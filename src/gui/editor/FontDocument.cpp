@@ -1,11 +1,11 @@
 #include "editor/FontDocument.h"
 
-#include "app/WaitCursor.h"
 #include "base/Exceptions.h"
 #include "editor/CharacterCommands.h"
 #include "editor/FontUndoStack.h"
 #include "fonts/MachineFont.h"
 #include "lyric/LyricSettings.h"
+#include "shell/WaitCursor.h"
 
 #include <utility>
 

@@ -2,19 +2,19 @@
 // number and the reactions to window events and to changes of the font.
 #include "editor/FontEditor.h"
 
-#include "app/CommandRunner.h"
-#include "app/DialogFocus.h"
-#include "app/UiFonts.h"
 #include "base/Exceptions.h"
 #include "editor/ColorNoBox.h"
-#include "editor/EditorPalette.h"
 #include "editor/FontDocument.h"
 #include "editor/FontUndoStack.h"
 #include "editor/SelectEditor.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
-#include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
+#include "render/UiFonts.h"
+#include "shell/CommandRunner.h"
+#include "shell/DialogFocus.h"
+#include "widgets/EditorPalette.h"
+#include "widgets/LogoClipViewer.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,20 +4,20 @@
 // change the font through the document's one edit path.
 #include "editor/FontEditor.h"
 
-#include "app/WaitCursor.h"
 #include "editor/CharacterCommands.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/FontDocument.h"
 #include "editor/FontNameEditor.h"
-#include "editor/OpenMFontDialog.h"
 #include "editor/SaveFontPicturesDlg.h"
 #include "editor/SelectionCommands.h"
 #include "fonts/LogoLetter.h"
 #include "fonts/MachineFont.h"
-#include "pictures/BogusFillDlg.h"
 #include "pictures/LogoClipboard.h"
-#include "pictures/OpenLogoDialog.h"
-#include "pictures/SaveLogoDialog.h"
+#include "shell/WaitCursor.h"
+#include "widgets/BogusFillDlg.h"
+#include "widgets/OpenLogoDialog.h"
+#include "widgets/OpenMFontDialog.h"
+#include "widgets/SaveLogoDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,10 +2,6 @@
 // enable them.
 #include "editor/FontEditor.h"
 
-#include "app/About.h"
-#include "app/Help.h"
-#include "app/WaitCursor.h"
-#include "browser/ShowBrowser.h"
 #include "editor/CharacterCommands.h"
 #include "editor/ColorNoBox.h"
 #include "editor/EditorFeatures.h"
@@ -13,12 +9,12 @@
 #include "editor/FontUndoStack.h"
 #include "editor/SelectionCommands.h"
 #include "fonts/MachineFont.h"
-#include "lyric/LyricEditorOps.h"
-#include "palette/EditPalette.h"
-#include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
-#include "pictures/PictureTransfer.h"
-#include "print/Printing.h"
+#include "shell/About.h"
+#include "shell/Help.h"
+#include "shell/WaitCursor.h"
+#include "widgets/LogoClipViewer.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -60,10 +56,17 @@ void TfmFontEditor::BuildActions()
     MakeAction("cm_CloseAllUnmodified", "Close All unmodified Editors", "Close All Unmodified Editors", {},
                [] { TFontEditors::Instance().CloseAllUnmodified(); });
     MakeAction("cm_CloseAll", "Close All Editors", "Close All Editors", {}, [] { TFontEditors::Instance().CloseAll(); });
-    MakeAction("cm_PrintFont", "Print...", "Print", EditorIcon("print"), [this] {
-        PrintFontCommand(this, DisplayName(), Font(), CharPalette(), CurrentChar());
-    });
-    MakeAction("cm_PrintSetup", "Print Setup...", "Print Setup", {}, [this] { PrintSetupCommand(this); });
+    // The features on top of the editor do the work of the commands it places for them.
+    auto feature = [this](const char* name) {
+        return [this, name] {
+            // A copy: the work may register commands itself.
+            if (const TFeatureCommand* command = FindFeatureCommand(QLatin1String(name)))
+                if (const auto run = command->Run)
+                    run(*this);
+        };
+    };
+    MakeAction("cm_PrintFont", "Print...", "Print", EditorIcon("print"), feature("cm_PrintFont"));
+    MakeAction("cm_PrintSetup", "Print Setup...", "Print Setup", {}, feature("cm_PrintSetup"));
 
     // Edit commands.
     MakeAction("cm_EditUndo", "Undo", "Undo", EditorIcon("undo"), [this] {
@@ -114,7 +117,7 @@ void TfmFontEditor::BuildActions()
     MakeAction("cm_ShowClipboard", "View Logo Clipboard", "View Logo Clipboard", EditorIcon("clipboard"),
                [] { ShowLogoClipViewer(); });
     MakeAction("cm_ShowBrowser", "View Custom Font Browser", "Show iNFiNiT! Machine Font Browser",
-               EditorIcon("browse"), [] { ShowFontBrowser(); });
+               EditorIcon("browse"), feature("cm_ShowBrowser"));
     MakeAction("cm_MergeGraphics", "Machine Font in Local Drive...", "Merge Graphics from a Machine Font", {},
                [this] { MergeGraphics(); });
     MakeAction("cm_ExportWeb", "Export for Web and Graphics...", "Export the Font for Web Pages and Graphics Engines",
@@ -128,8 +131,8 @@ void TfmFontEditor::BuildActions()
     // Tools.
     MakeAction("cm_EditFontName", "Edit Font Name...", "Edit Font Name", {}, [this] { EditFontName(); });
     MakeAction("cm_EditLyricSettings", "Edit Lyric Settings...", "Edit Lyric Settings", {},
-               [this] { EditLyricSettings(*this); });
-    MakeAction("cm_EditPalette", "Edit Palette...", "Edit Palette", {}, [this] { EditPaletteCommand(*this); });
+               feature("cm_EditLyricSettings"));
+    MakeAction("cm_EditPalette", "Edit Palette...", "Edit Palette", {}, feature("cm_EditPalette"));
     MakeAction("cm_FixPictureRGB", "Fix Picture RGB...", "Repair a Picture whose RGB values exceed its Alpha", {},
                [this] { FixPictureRGB(CurrentChar()); });
     MakeAction("cm_Initialize2RGB", "Initialize to only RGB Chars", "Initialize to only RGB Chars", {},
@@ -146,7 +149,8 @@ void TfmFontEditor::BuildActions()
     });
     MakeAction("cm_Help", "Help", "Help", {}, [this] { ShowHelp(this); })->setShortcut(QKeySequence::HelpContents);
     for (const TFeatureCommand& command : FeatureCommands())
-        MakeAction(command.Name, command.Caption, command.Hint, {}, [this, run = command.Run] { run(*this); });
+        if (command.Menu != emOwnPlace)
+            MakeAction(command.Name, command.Caption, command.Hint, {}, [this, run = command.Run] { run(*this); });
     Action("cm_ShowBrowser")->setVisible(GLYPHSMITH_BROWSER != 0);
     if (!GLYPHSMITH_BROWSER)
         Action("cm_ShowBrowser")->setShortcut({});

@@ -1,6 +1,6 @@
 #include "editor/FontEditors.h"
 
-#include "editor/OpenMFontDialog.h"
+#include "widgets/OpenMFontDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,12 +17,6 @@ std::function<bool(const TfmFontEditor*)>& AutomationHoldTest()
 {
     static std::function<bool(const TfmFontEditor*)> test;
     return test;
-}
-
-std::function<void()>& LastEditorClosedHandler()
-{
-    static std::function<void()> handler;
-    return handler;
 }
 
 // Re-enables the commands of every editor once the events of a user action have been handled
@@ -65,15 +59,13 @@ private:
 QString LastLyricConnectionString() { return g_lastLyricConnection; }
 void SetLastLyricConnectionString(const QString& connection) { g_lastLyricConnection = connection; }
 
-void SetLastEditorClosedHandler(std::function<void()> handler) { LastEditorClosedHandler() = std::move(handler); }
-
 void NotifyLastEditorClosed()
 {
     if (!qApp)
         return;
     QTimer::singleShot(0, qApp, [] {
-        if (LastEditorClosedHandler() && TFontEditors::Instance().Count() == 0)
-            LastEditorClosedHandler()();
+        if (TFontEditors::Instance().Count() == 0)
+            emit TFontEditors::Instance().Signals().lastEditorClosed();
     });
 }
 

@@ -2,6 +2,7 @@
 // The program-wide list of open font editors, in creation order, and the file operations that
 // create editors or load fonts into them. The list knows an editor only through the narrow
 // IEditorListEntry; the window's own header builds on this one, never the other way round.
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,6 +42,15 @@ struct TLyricFileOps {
     std::function<bool(TfmFontEditor& source, TfmFontEditor* target)> ChooseAndOpen;
 };
 
+// What the editor list announces; the program connects to it.
+class TEditorListSignals : public QObject {
+    Q_OBJECT
+
+signals:
+    // The last editor has been destroyed. Queued, never inside the editor's destructor.
+    void lastEditorClosed();
+};
+
 class TFontEditors {
 public:
     static TFontEditors& Instance();
@@ -70,6 +80,8 @@ public:
     // Closes every editor that is not modified, last to first.
     void CloseAllUnmodified();
 
+    TEditorListSignals& Signals() { return signals_; }
+
     TLyricFileOps& LyricOps() { return lyricOps_; }
     bool LyricAvailable() const;
     // Tells the user, and returns false.
@@ -83,15 +95,14 @@ private:
     std::vector<TfmFontEditor*> editors_;
     std::vector<IEditorListEntry*> entries_; // the same editors, in the same order
     TLyricFileOps lyricOps_;
+    TEditorListSignals signals_;
 };
 
 // The program-wide last Lyric connection string, which new editors start from.
 QString LastLyricConnectionString();
 void SetLastLyricConnectionString(const QString& connection);
 
-// What happens when the last editor has been destroyed (the main window installs it); run as a
-// queued call, never inside the editor's destructor.
-void SetLastEditorClosedHandler(std::function<void()> handler);
+// Queues lastEditorClosed, announced when no editor is left by then.
 void NotifyLastEditorClosed();
 
 // Whether an automation client holds the editor (the automation service installs the test);

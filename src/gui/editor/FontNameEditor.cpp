@@ -1,7 +1,7 @@
 #include "editor/FontNameEditor.h"
 
-#include "app/UiFonts.h"
 #include "fonts/MachineFont.h"
+#include "render/UiFonts.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "editor/SaveFontAsDialog.h"
 
-#include "editor/OpenMFontDialog.h"
 #include "fonts/FontFileNames.h"
+#include "widgets/OpenMFontDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

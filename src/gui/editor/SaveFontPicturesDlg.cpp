@@ -1,10 +1,10 @@
 #include "editor/SaveFontPicturesDlg.h"
 
-#include "app/AppSettings.h"
-#include "app/FolderDialog.h"
-#include "app/WaitCursor.h"
 #include "base/Exceptions.h"
 #include "fonts/MachineFont.h"
+#include "shell/AppSettings.h"
+#include "shell/FolderDialog.h"
+#include "shell/WaitCursor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

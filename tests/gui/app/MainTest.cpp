@@ -1,11 +1,11 @@
 // Start-up, the end of a run and the about box, driven through the real main window.
 #include "../GuiFixtures.h"
-#include "app/About.h"
-#include "app/Main.h"
 #include "base/ConfigPaths.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
-#include "palette/ColorDrag.h"
+#include "features/palette/ColorDrag.h"
+#include "glyphsmith/Main.h"
+#include "shell/About.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

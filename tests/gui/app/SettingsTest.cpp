@@ -1,6 +1,6 @@
 // The settings file: a write that fails is reported to the user once per run, not lost silently.
 #include "../GuiFixtures.h"
-#include "app/AppSettings.h"
+#include "shell/AppSettings.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

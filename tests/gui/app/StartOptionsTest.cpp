@@ -1,5 +1,5 @@
 // The editor's command line: the font to open and the automation switches in their spellings.
-#include "app/StartOptions.h"
+#include "glyphsmith/StartOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AutomationFixture.h"
 
-#include "lyric/LyricEditorOps.h"
+#include "features/lyric/LyricEditorOps.h"
 
 #include <QApplication>
 

@@ -2,10 +2,10 @@
 // The automation service running in the test program, and a client of it on its own connection.
 // Running the service here lets the tests answer the dialogs it opens and look at the editors.
 #include "BusClient.h"
-#include "automation/AutomationNames.h"
-#include "automation/AutomationServer.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/automation/AutomationNames.h"
+#include "features/automation/AutomationServer.h"
 #include "support/TestSupport.h"
 
 #include <QDBusMessage>

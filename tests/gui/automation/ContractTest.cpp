@@ -2,7 +2,7 @@
 // property types and access, and the names of the errors.
 #include "AutomationFixture.h"
 
-#include "automation/ServiceRegistration.h"
+#include "features/automation/ServiceRegistration.h"
 
 #include <QXmlStreamReader>
 

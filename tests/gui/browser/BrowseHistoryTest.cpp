@@ -1,5 +1,5 @@
 // The browser's navigation history.
-#include "browser/BrowseHistory.h"
+#include "features/browser/BrowseHistory.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // The browser's file commands: copy with new names, move with the collision answer, trash,
 // rename, and opening fonts in editors.
 #include "BrowserTestSupport.h"
-#include "browser/BrowserCommands.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/browser/BrowserCommands.h"
 #include "fonts/MachineFont.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // folders can be reached in the tree, the tree's icons never read files, a change in the folder
 // is looked at entry by entry, and Move To refuses the shown folder while its dialog is open.
 #include "BrowserTestSupport.h"
-#include "app/AppSettings.h"
-#include "browser/FolderMonitor.h"
-#include "browser/FontBrowser.h"
-#include "browser/TNListView.h"
+#include "features/browser/FolderMonitor.h"
+#include "features/browser/FontBrowser.h"
+#include "features/browser/TNListView.h"
+#include "shell/AppSettings.h"
 #include "support/FifoGuard.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,6 @@
 // The browser tests run offscreen with private config, cache and trash folders.
 #include "BrowserTestSupport.h"
+#include "glyphsmith/EditorFeatureSet.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Glyphsmith");
     QApplication::setQuitOnLastWindowClosed(false);
+    gs::gui::AddEditorFeatures();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 // The folder monitor: activation, moving the watch, and one notification per burst.
 #include "BrowserTestSupport.h"
-#include "browser/FolderMonitor.h"
+#include "features/browser/FolderMonitor.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

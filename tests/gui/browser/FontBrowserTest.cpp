@@ -1,15 +1,15 @@
 // The font browser window over real folders: which files it lists, sorting, sizes, settings,
 // the thumbnail cache it fills and reads, and following the folder on disk.
 #include "BrowserTestSupport.h"
-#include "app/AppSettings.h"
-#include "app/Main.h"
-#include "app/StartOptions.h"
-#include "browser/FontBrowser.h"
-#include "browser/ShowBrowser.h"
-#include "browser/TNListView.h"
-#include "browser/ThumbnailPicture.h"
-#include "pictures/BitmapImages.h"
 #include "editor/FontEditors.h"
+#include "features/browser/FontBrowser.h"
+#include "features/browser/ShowBrowser.h"
+#include "features/browser/TNListView.h"
+#include "fonts/ThumbnailPicture.h"
+#include "glyphsmith/Main.h"
+#include "glyphsmith/StartOptions.h"
+#include "render/BitmapImages.h"
+#include "shell/AppSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -432,7 +432,8 @@ TEST(StartUp, BrowseStartsWithoutAnEditorAndClosingItReportsBack)
     main.TimerTimer();
     EXPECT_EQ(TFontEditors::Instance().Count(), 0);
     int closed = 0;
-    SetBrowserClosedHandler([&] { ++closed; });
+    const QMetaObject::Connection counting =
+        QObject::connect(&FontBrowserSignals(), &TFontBrowserSignals::closed, [&] { ++closed; });
     ShowFontBrowser(Q(dir.path()));
     EXPECT_TRUE(FontBrowserVisible());
     ShowFontBrowser(); // a second request shows the same window
@@ -443,7 +444,7 @@ TEST(StartUp, BrowseStartsWithoutAnEditorAndClosingItReportsBack)
     EXPECT_FALSE(FontBrowserVisible());
     WaitFor([&] { return closed > 0; }, 2000);
     EXPECT_EQ(closed, 1);
-    SetBrowserClosedHandler({});
+    QObject::disconnect(counting);
     DestroyFontBrowser();
 }
 

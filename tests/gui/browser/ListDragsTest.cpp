@@ -2,7 +2,7 @@
 // fonts dragged out as files, and files dropped into the shown folder (copied, moved, linked;
 // folders and the list's own files refused).
 #include "BrowserTestSupport.h"
-#include "browser/TNListView.h"
+#include "features/browser/TNListView.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The desktop's thumbnail cache: names, lookup rules and the store rules.
 #include "BrowserTestSupport.h"
-#include "browser/ThumbnailCache.h"
-#include "browser/ThumbnailPicture.h"
-#include "pictures/BitmapImages.h"
+#include "features/browser/ThumbnailCache.h"
+#include "fonts/ThumbnailPicture.h"
+#include "render/BitmapImages.h"
 #include "support/FifoGuard.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The thumbnail grid: cell composition from a thumbnail font, and the producer the list polls.
 #include "BrowserTestSupport.h"
-#include "browser/FontTNExtractor.h"
-#include "browser/ThumbnailPicture.h"
+#include "features/browser/FontTNExtractor.h"
 #include "fonts/BackLoader.h"
-#include "pictures/BitmapImages.h"
+#include "fonts/ThumbnailPicture.h"
 #include "pictures/Bitmaps.h"
+#include "render/BitmapImages.h"
 
 #include <gtest/gtest.h>
 #include <thread>

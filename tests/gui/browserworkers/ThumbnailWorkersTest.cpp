@@ -3,11 +3,11 @@
 // writes wait for the thumbnails and are dropped when the workers go. Also run under
 // ThreadSanitizer.
 #include "../../core/fonts/FontBuilder.h"
-#include "browser/FontTNExtractor.h"
-#include "browser/ThumbnailCache.h"
-#include "browser/ThumbnailPicture.h"
-#include "browser/ThumbnailProducers.h"
-#include "pictures/BitmapImages.h"
+#include "features/browser/FontTNExtractor.h"
+#include "features/browser/ThumbnailCache.h"
+#include "features/browser/ThumbnailProducers.h"
+#include "fonts/ThumbnailPicture.h"
+#include "render/BitmapImages.h"
 #include "support/TestSupport.h"
 
 #include <QString>

@@ -1,12 +1,12 @@
 // Pictures to and from the system clipboard and the logo clipboard through the editor's commands:
 // the formats offered, the order they are taken in, what is enabled when, and bad input.
 #include "CommandFixtures.h"
-#include "editor/ClipboardCommands.h"
 #include "editor/CharacterCommands.h"
+#include "editor/ClipboardCommands.h"
 #include "pictures/LogoClipBlock.h"
-#include "pictures/LogoImage.h"
 #include "pictures/PictureFiles.h"
-#include "pictures/PictureTransfer.h"
+#include "widgets/LogoImage.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QTest>
 #include <QUrl>

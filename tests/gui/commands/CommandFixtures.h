@@ -8,9 +8,9 @@
 #include "editor/FontEditors.h"
 #include "editor/FontNameEditor.h"
 #include "fonts/MachineFont.h"
-#include "pictures/BogusFillDlg.h"
 #include "pictures/LogoClipboard.h"
 #include "support/TestSupport.h"
+#include "widgets/BogusFillDlg.h"
 
 #include <QAction>
 #include <QApplication>

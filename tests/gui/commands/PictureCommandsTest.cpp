@@ -1,15 +1,15 @@
 // The commands that open dialogs: pictures from and to files, merging another font's graphics,
 // the font name editor, Fix Picture RGB and Save Font Pictures.
 #include "CommandFixtures.h"
-#include "app/AppSettings.h"
 #include "editor/CharacterCommands.h"
 #include "editor/FontNameEditor.h"
 #include "editor/SaveFontPicturesDlg.h"
-#include "pictures/BogusFillDlg.h"
-#include "pictures/OpenLogoDialog.h"
-#include "pictures/PictureDialogCommon.h"
 #include "pictures/PictureFiles.h"
-#include "pictures/SaveLogoDialog.h"
+#include "shell/AppSettings.h"
+#include "widgets/BogusFillDlg.h"
+#include "widgets/OpenLogoDialog.h"
+#include "widgets/PictureDialogCommon.h"
+#include "widgets/SaveLogoDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,13 +4,13 @@
 // to the window that opened a dialog.
 #include "../GuiFixtures.h"
 #include "../WindowManager.h"
-#include "app/DialogFocus.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/print/PrintStuff.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipViewer.h"
-#include "print/PrintStuff.h"
+#include "shell/DialogFocus.h"
 #include "support/TestSupport.h"
+#include "widgets/LogoClipViewer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // sizes and keys, the item menu, and the settings it keeps.
 #include "DragFixtures.h"
 
-#include "app/AppSettings.h"
-#include "pictures/LogoClipTiles.h"
+#include "shell/AppSettings.h"
+#include "widgets/LogoClipTiles.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,11 +5,11 @@
 #include "editor/FontDocument.h"
 #include "editor/FontEditor.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
-#include "pictures/PictureDrag.h"
 #include "pictures/PictureFiles.h"
 #include "support/TestSupport.h"
+#include "widgets/LogoClipViewer.h"
+#include "widgets/PictureDrag.h"
 
 #include <QApplication>
 #include <QDrag>

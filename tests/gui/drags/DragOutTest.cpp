@@ -3,10 +3,10 @@
 // that follows the pointer; and the logo clipboard viewer's drag of the picture's file alone.
 #include "DragFixtures.h"
 
-#include "pictures/DragFolder.h"
 #include "pictures/LogoClipBlock.h"
-#include "pictures/LogoImage.h"
-#include "pictures/PictureTransfer.h"
+#include "widgets/DragFolder.h"
+#include "widgets/LogoImage.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -4,9 +4,9 @@
 // through), which is reported and leaves the font as it was.
 #include "DragFixtures.h"
 
-#include "pictures/LogoImage.h"
-#include "pictures/PictureTransfer.h"
 #include "support/FifoGuard.h"
+#include "widgets/LogoImage.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QFile>
 #include <QImage>

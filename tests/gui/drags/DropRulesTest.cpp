@@ -4,8 +4,8 @@
 // start with real drag events and real MIME data delivered to the targets.
 #include "DragFixtures.h"
 
-#include "pictures/LogoImage.h"
-#include "pictures/PictureTransfer.h"
+#include "widgets/LogoImage.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -4,8 +4,8 @@
 #include "DragFixtures.h"
 
 #include "editor/FontEditor.h"
-#include "pictures/DragHover.h"
-#include "pictures/LogoViewer.h"
+#include "widgets/DragHover.h"
+#include "widgets/LogoViewer.h"
 
 #include <QAction>
 #include <QPushButton>

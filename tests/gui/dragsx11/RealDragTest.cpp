@@ -4,20 +4,20 @@
 // clipboard viewer tile and a browser list row onto another program (tests/peers/DropTarget.cpp),
 // which must get the data after the drop. Then screenshots of both viewers with a dozen pictures,
 // written to $GLYPHSMITH_SCREENSHOT_DIR when it is set.
+#include "../drags/DragFixtures.h"
 #include "../GuiFixtures.h"
 #include "../WindowManager.h"
-#include "../drags/DragFixtures.h"
-#include "browser/TNListView.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/browser/TNListView.h"
 #include "fonts/MachineFont.h"
 #include "pictures/LogoClipBlock.h"
-#include "pictures/LogoClipViewer.h"
 #include "pictures/LogoClipboard.h"
-#include "pictures/LogoImage.h"
-#include "pictures/LogoViewer.h"
-#include "pictures/PictureDrag.h"
 #include "support/TestSupport.h"
+#include "widgets/LogoClipViewer.h"
+#include "widgets/LogoImage.h"
+#include "widgets/LogoViewer.h"
+#include "widgets/PictureDrag.h"
 
 #include <QApplication>
 #include <QFile>

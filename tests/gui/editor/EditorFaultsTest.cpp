@@ -1,17 +1,17 @@
 // Faults seen in the editor window, each with the case that showed it.
 #include "../GuiFixtures.h"
 #include "core/fonts/FontBuilder.h"
-#include "app/Help.h"
-#include "app/UiFonts.h"
 #include "editor/CharGrid.h"
-#include "editor/CharKeyNames.h"
-#include "editor/EditorPalette.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
-#include "editor/FontPreviewLoader.h"
-#include "editor/OpenMFontDialog.h"
 #include "fonts/MachineFont.h"
+#include "render/CharKeyNames.h"
+#include "render/UiFonts.h"
+#include "shell/Help.h"
 #include "support/TestSupport.h"
+#include "widgets/EditorPalette.h"
+#include "widgets/FontPreviewLoader.h"
+#include "widgets/OpenMFontDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "../GuiFixtures.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
-#include "editor/OpenMFontDialog.h"
 #include "editor/SaveFontAsDialog.h"
 #include "fonts/MachineFont.h"
 #include "support/TestSupport.h"
+#include "widgets/OpenMFontDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "GridTestSupport.h"
-#include "editor/CharKeyNames.h"
-#include "pictures/Markers.h"
+#include "render/CharKeyNames.h"
+#include "widgets/Markers.h"
 
 using namespace gs;
 using namespace gs::test;

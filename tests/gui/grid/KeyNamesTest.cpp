@@ -3,8 +3,8 @@
 #include <QFontDatabase>
 
 #include "GridTestSupport.h"
-#include "app/UiFonts.h"
-#include "editor/CharKeyNames.h"
+#include "render/CharKeyNames.h"
+#include "render/UiFonts.h"
 
 using namespace gs;
 

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "GridTestSupport.h"
-#include "pictures/LogoScrollBox.h"
-#include "pictures/Markers.h"
+#include "widgets/LogoScrollBox.h"
+#include "widgets/Markers.h"
 
 using namespace gs;
 

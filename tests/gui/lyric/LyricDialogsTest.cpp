@@ -12,17 +12,17 @@
 #include <QTest>
 #include <filesystem>
 
-#include "gui/GuiFixtures.h"
-#include "LyricFonts.h"
-#include "app/AppSettings.h"
 #include "editor/CharGrid.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/lyric/LyricDialogs.h"
+#include "features/lyric/LyricEditorOps.h"
+#include "features/lyric/LyricProgramSettings.h"
 #include "fonts/MachineFont.h"
+#include "gui/GuiFixtures.h"
 #include "lyric/ConnectionString.h"
-#include "lyric/LyricDialogs.h"
-#include "lyric/LyricEditorOps.h"
-#include "lyric/LyricProgramSettings.h"
+#include "LyricFonts.h"
+#include "shell/AppSettings.h"
 #include "support/TestSupport.h"
 
 namespace gs::gui {
@@ -342,6 +342,7 @@ int main(int argc, char** argv)
     qputenv("GLYPHSMITH_CONFIG_DIR", QByteArray::fromStdString(config.path().string()));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    gs::gui::AddEditorFeatures();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

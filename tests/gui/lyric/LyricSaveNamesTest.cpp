@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "gui/GuiFixtures.h"
-#include "LyricFonts.h"
 #include "editor/CharacterCommands.h"
 #include "editor/FontEditor.h"
 #include "editor/FontUndoStack.h"
+#include "features/lyric/LyricEditorOps.h"
 #include "fonts/MachineFont.h"
+#include "gui/GuiFixtures.h"
 #include "lyric/ConnectionString.h"
-#include "lyric/LyricEditorOps.h"
+#include "LyricFonts.h"
 #include "support/TestSupport.h"
 
 namespace gs::gui {

@@ -1,13 +1,13 @@
 // The outline font dialog and the text preview, driven through their widgets.
-#include "../commands/CommandFixtures.h"
 #include "../../core/outline/OutlineTestFonts.h"
+#include "../commands/CommandFixtures.h"
 #include "../undo/UndoFixtures.h"
 #include "editor/FontUndoStack.h"
+#include "features/outline/OutlineFontDialog.h"
+#include "features/outline/TextLineView.h"
+#include "features/outline/TextPreview.h"
 #include "outline/OutlineFace.h"
 #include "outline/OutlineFont.h"
-#include "outline/OutlineFontDialog.h"
-#include "outline/TextLineView.h"
-#include "outline/TextPreview.h"
 
 #include <QComboBox>
 #include <QLineEdit>

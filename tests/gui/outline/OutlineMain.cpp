@@ -1,5 +1,5 @@
 #include "../GuiFixtures.h"
-#include "outline/TextPreview.h"
+#include "features/outline/TextPreview.h"
 
 int main(int argc, char** argv)
 {

@@ -1,8 +1,8 @@
 // The colour clipboard, its viewer, colour drags in and out of the viewer, and the drag cursors.
+#include "features/palette/ColorClipboard.h"
+#include "features/palette/ColorClipViewer.h"
+#include "features/palette/PaletteColors.h"
 #include "PaletteTestSupport.h"
-#include "palette/ColorClipViewer.h"
-#include "palette/ColorClipboard.h"
-#include "palette/PaletteColors.h"
 
 #include <QColorDialog>
 #include <QLabel>

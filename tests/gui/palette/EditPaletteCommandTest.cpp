@@ -1,14 +1,14 @@
 // The editor's "Edit Palette..." command: enabled for iNFiNiT! fonts only, and after "Ok" with a
 // change every open editor re-renders its run-length characters in the new colours while RGB
 // characters keep their pictures.
-#include "PaletteTestSupport.h"
 #include "core/fonts/FontBuilder.h"
 #include "editor/ColorNoBox.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/palette/ColorClipboard.h"
+#include "features/palette/EditPalette.h"
 #include "fonts/MachineFont.h"
-#include "palette/ColorClipboard.h"
-#include "palette/EditPalette.h"
+#include "PaletteTestSupport.h"
 #include "pictures/Palette.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // Colour arithmetic, the designer's names for palette entries, and hit-testing the palette list.
+#include "features/palette/PaletteArithmetic.h"
+#include "features/palette/PaletteEntries.h"
+#include "features/palette/PaletteLists.h"
 #include "PaletteTestSupport.h"
-#include "palette/PaletteArithmetic.h"
-#include "palette/PaletteEntries.h"
-#include "palette/PaletteLists.h"
 #include "pictures/Palette.h"
 
 using namespace gs;

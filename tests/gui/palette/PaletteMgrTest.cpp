@@ -1,10 +1,10 @@
 // The palette designer window, driven through its controls, its commands and real drag events.
+#include "features/palette/ColorClipboard.h"
+#include "features/palette/ColorClipViewer.h"
+#include "features/palette/EditPalette.h"
+#include "features/palette/PaletteLists.h"
 #include "PaletteTestSupport.h"
-#include "app/AppSettings.h"
-#include "palette/ColorClipViewer.h"
-#include "palette/ColorClipboard.h"
-#include "palette/EditPalette.h"
-#include "palette/PaletteLists.h"
+#include "shell/AppSettings.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // Helpers of the palette designer tests: answering a modal window of a given kind, delivering a
 // drag to a target with real drag events, and recording the colour drags the designer starts.
 #include "../GuiFixtures.h"
-#include "palette/ColorDrag.h"
-#include "palette/PaletteMgr.h"
+#include "features/palette/ColorDrag.h"
+#include "features/palette/PaletteMgr.h"
 
 #include <QApplication>
 #include <QDrag>

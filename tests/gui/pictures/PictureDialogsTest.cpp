@@ -1,12 +1,12 @@
 // The picture open and save dialogs, the picture repair dialog, and pictures as QImage.
 #include "../GuiFixtures.h"
-#include "app/AppSettings.h"
-#include "pictures/BogusFillDlg.h"
-#include "pictures/LogoImage.h"
-#include "pictures/OpenLogoDialog.h"
 #include "pictures/PictureFiles.h"
-#include "pictures/SaveLogoDialog.h"
+#include "shell/AppSettings.h"
 #include "support/TestSupport.h"
+#include "widgets/BogusFillDlg.h"
+#include "widgets/LogoImage.h"
+#include "widgets/OpenLogoDialog.h"
+#include "widgets/SaveLogoDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

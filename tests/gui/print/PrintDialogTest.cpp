@@ -1,19 +1,19 @@
 // The font sheet print dialog offscreen: defaults, enabling rules, the recompute on every change,
 // settings, printing to PDF, "Load Map", the start-up map and the editor's print commands.
 #include "../GuiFixtures.h"
-#include "SheetFixtures.h"
-#include "app/AppSettings.h"
-#include "app/Main.h"
 #include "base/ConfigPaths.h"
 #include "chyron/KeyMaps.h"
-#include "editor/CharKeyNames.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
-#include "print/KeyboardMapFiles.h"
-#include "print/PrintStuff.h"
-#include "print/Printing.h"
-#include "print/SheetPreview.h"
-#include "app/WindowPlacement.h"
+#include "features/print/KeyboardMapFiles.h"
+#include "features/print/Printing.h"
+#include "features/print/PrintStuff.h"
+#include "features/print/SheetPreview.h"
+#include "glyphsmith/Main.h"
+#include "render/CharKeyNames.h"
+#include "SheetFixtures.h"
+#include "shell/AppSettings.h"
+#include "shell/WindowPlacement.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -422,6 +422,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Glyphsmith");
     QApplication::setQuitOnLastWindowClosed(false);
+    gs::gui::AddEditorFeatures();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,9 @@
 // The arithmetic of font sheets: page metrics, area, grid, cells and boxes, the RGB-only grid,
 // the preview scale and the title lines. Expected numbers are worked out by hand from the rules
 // (integer division toward zero, round half to even).
-#include "SheetFixtures.h"
 #include "chyron/KeyMaps.h"
-#include "print/SheetLayout.h"
+#include "render/SheetLayout.h"
+#include "SheetFixtures.h"
 
 #include <gtest/gtest.h>
 

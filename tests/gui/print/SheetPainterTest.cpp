@@ -1,8 +1,8 @@
 // Drawing character boxes and pages: the information line threshold, glyph scaling, the
 // chessboard under transparent pictures, the empty box and the counts of a page.
-#include "SheetFixtures.h"
 #include "chyron/KeyMaps.h"
-#include "print/SheetPainter.h"
+#include "render/SheetPainter.h"
+#include "SheetFixtures.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

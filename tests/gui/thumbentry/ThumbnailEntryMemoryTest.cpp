@@ -1,7 +1,7 @@
 // Reading hostile thumbnail cache entries costs little memory. A program of its own: every heap
 // allocation of the process is counted while an entry is read, so the peak is measured, not
 // guessed from the time it takes.
-#include "browser/ThumbnailCache.h"
+#include "features/browser/ThumbnailCache.h"
 #include "pictures/PngFile.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Modified is the undo stack's clean state: a save makes the present state the saved one, undo
 // back to it clears Modified and all that shows it, and opening another font forgets the history.
-#include "UndoFixtures.h"
-#include "automation/EditorWrites.h"
 #include "editor/FontDocument.h"
+#include "features/automation/EditorWrites.h"
+#include "UndoFixtures.h"
 
 using namespace gs;
 using namespace gs::gui;

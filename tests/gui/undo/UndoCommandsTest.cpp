@@ -1,12 +1,12 @@
 // Every command that changes a font, applied, undone and redone through the Edit menu: after
 // Undo the font is what it was before the command, byte for byte, after Redo what the command
 // made of it.
-#include "UndoFixtures.h"
-#include "automation/EditorWrites.h"
+#include "features/automation/EditorWrites.h"
 #include "pictures/LogoClipBlock.h"
 #include "pictures/PictureFiles.h"
-#include "pictures/PictureTransfer.h"
-#include "pictures/SaveLogoDialog.h"
+#include "UndoFixtures.h"
+#include "widgets/PictureTransfer.h"
+#include "widgets/SaveLogoDialog.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -5,18 +5,18 @@
 // with a hidden folder and a named pipe open together. Every window must open on the screen, none exactly on another, and
 // the program must be idle afterwards. A screenshot of the end goes to $GLYPHSMITH_SCREENSHOT_DIR
 // when it is set.
+#include "../drags/DragFixtures.h"
 #include "../GuiFixtures.h"
 #include "../WindowManager.h"
-#include "../drags/DragFixtures.h"
-#include "app/DialogFocus.h"
-#include "app/Main.h"
-#include "browser/FontBrowser.h"
-#include "browser/ShowBrowser.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/browser/FontBrowser.h"
+#include "features/browser/ShowBrowser.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipViewer.h"
+#include "glyphsmith/Main.h"
+#include "shell/DialogFocus.h"
 #include "support/TestSupport.h"
+#include "widgets/LogoClipViewer.h"
 
 #include <QAction>
 #include <QApplication>

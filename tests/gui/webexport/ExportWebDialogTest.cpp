@@ -3,10 +3,10 @@
 #include "../GuiFixtures.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
+#include "features/webexport/ExportWebDialog.h"
+#include "features/webexport/ExportWebEditor.h"
 #include "fonts/MachineFont.h"
 #include "support/TestSupport.h"
-#include "webexport/ExportWebDialog.h"
-#include "webexport/ExportWebEditor.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "editor/FontEditors.h"
 #include "fonts/MachineFont.h"
 #include "pictures/LogoClipBlock.h"
-#include "pictures/LogoImage.h"
-#include "pictures/PictureTransfer.h"
 #include "support/TestSupport.h"
+#include "widgets/LogoImage.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QAction>
 #include <QApplication>

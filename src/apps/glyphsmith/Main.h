@@ -1,0 +1,57 @@
+#pragma once
+// The program's spine: the hidden main window with its 100 ms timer (start-up work on the first
+// tick, clipboard watching afterwards), the end of the run when the last editor closes, and the
+// entry sequence.
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace gs::gui {
+
+class TfmMain : public QWidget {
+    Q_OBJECT
+public:
+    // fontArgument: the machine font named on the command line (may be empty).
+    explicit TfmMain(const QString& fontArgument = QString());
+    ~TfmMain() override;
+
+    bool Started() const { return started_; }
+    // False: the first tick opens no editor (the run starts with the font browser).
+    bool OpenEditorAtStart = true;
+    bool ClipboardHadPicture() const { return clipboardHadPicture_; }
+    // One timer tick (the timer calls it every 100 ms).
+    void TimerTimer();
+    // The last editor is gone: ends a standalone run.
+    void LastEditorClosed();
+
+    // Automation hooks: whether the bus started the program, and how many automation clients
+    // hold references (the service installs both).
+    static void SetAutomationState(std::function<bool()> startedByAutomation, std::function<int()> liveObjects);
+    // Whether a drag of some kind ("picture", "color") is in progress; key presses then refresh the
+    // drop target. Each kind has its own test (setting a kind again replaces it, null removes it);
+    // a drag is active when any test says so.
+    static void SetDragActiveTest(const QString& kind, std::function<bool()> test);
+    static bool DragActive();
+
+signals:
+    void firstEditorOpened();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTimer timer_;
+    QString fontArgument_;
+    bool started_ = false;
+    bool clipboardHadPicture_ = false;
+};
+
+// Saves the shared Lyric settings to "default.lfs"; failures are swallowed.
+void SaveSettingsAtExit();
+
+// The whole program: entry sequence and message loop (options: glyphsmith/StartOptions.h).
+int RunGlyphsmith(int argc, char** argv);
+
+} // namespace gs::gui

@@ -1,0 +1,94 @@
+#include "features/lyric/LyricProgramSettings.h"
+
+#include <QHash>
+
+#include "base/Exceptions.h"
+#include "editor/FontEditors.h"
+#include "lyric/ConnectionString.h"
+#include "shell/AppSettings.h"
+
+namespace gs::gui {
+
+namespace {
+
+QHash<QString, QString>& SessionPasswords()
+{
+    static QHash<QString, QString> passwords;
+    return passwords;
+}
+
+QString Passwordless(const QString& connection)
+{
+    return QString::fromStdString(ConnectionStringWithoutPassword(connection.toStdString()));
+}
+
+} // namespace
+
+int ReadSettingsInt(QSettings& settings, const QString& key, int fallback)
+{
+    const QString text = settings.value(key).toString().trimmed();
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    int value = 0;
+    if (text.startsWith("0x", Qt::CaseInsensitive))
+        value = int(text.mid(2).toUInt(&ok, 16));
+    else
+        value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+QString ReadSettingsText(QSettings& settings, const QString& key, const QString& fallback)
+{
+    return settings.value(key, fallback).toString().left(2048);
+}
+
+void LoadRememberedLyricConnection()
+{
+    auto settings = OpenSettings();
+    settings->beginGroup("Lyric_Settings");
+    const QString stored = ReadSettingsText(*settings, "Connection_String");
+    if (!stored.isEmpty())
+        SetLastLyricConnectionString(stored);
+}
+
+void RememberLyricConnection(const QString& connection)
+{
+    TConnectionString cs;
+    try {
+        cs = TConnectionString::Parse(connection.toStdString());
+    } catch (const Exception&) {
+        return;
+    }
+    const QString password = QString::fromStdString(cs.FirstValue({"Password", "PWD"}));
+    const QString safe = Passwordless(connection);
+    if (!password.isEmpty())
+        SessionPasswords().insert(safe, password);
+    SetLastLyricConnectionString(connection);
+    auto settings = OpenSettings();
+    settings->beginGroup("Lyric_Settings");
+    settings->setValue("Connection_String", safe);
+}
+
+QString WithSessionPassword(const QString& connection)
+{
+    try {
+        TConnectionString cs = TConnectionString::Parse(connection.toStdString());
+        if (!cs.FirstValue({"Password", "PWD"}).empty())
+            return connection;
+        const auto it = SessionPasswords().constFind(Passwordless(connection));
+        if (it == SessionPasswords().constEnd())
+            return connection;
+        cs.Set("Password", it.value().toStdString());
+        return QString::fromStdString(cs.ToString());
+    } catch (const Exception&) {
+        return connection;
+    }
+}
+
+void SetSessionPassword(const QString& connection, const QString& password)
+{
+    SessionPasswords().insert(Passwordless(connection), password);
+}
+
+} // namespace gs::gui

@@ -1,0 +1,598 @@
+#include "features/outline/OutlineFontDialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+#include "base/Exceptions.h"
+#include "editor/FontDocument.h"
+#include "editor/FontEditor.h"
+#include "features/outline/TextLineView.h"
+#include "fonts/MachineFont.h"
+#include "outline/OutlineFace.h"
+#include "outline/OutlineFont.h"
+#include "shell/AppSettings.h"
+#include "shell/WaitCursor.h"
+#include "widgets/LogoImage.h"
+
+namespace gs::gui {
+
+namespace {
+
+const QString kSection = QStringLiteral("OutlineFont/");
+const QString kDefaultSample = QStringLiteral("The quick brown fox 0123");
+
+uint32_t Rgb(const QColor& c) { return uint32_t(c.rgb()) & 0xFFFFFF; }
+QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+QSpinBox* Spin(QWidget* parent, const QString& name, int lo, int hi, int value)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(lo, hi);
+    spin->setValue(value);
+    return spin;
+}
+
+} // namespace
+
+TfmOutlineFont::TfmOutlineFont(TfmFontEditor* editor, QWidget* parent) : QDialog(parent), editor_(editor)
+{
+    setObjectName(QStringLiteral("fmOutlineFont"));
+    setWindowTitle(QStringLiteral("New Font from Outline Font"));
+    previewTimer_.setSingleShot(true);
+    previewTimer_.setInterval(0);
+    connect(&previewTimer_, &QTimer::timeout, this, &TfmOutlineFont::UpdatePreview);
+    BuildControls();
+    FillFamilies();
+    LoadSettings();
+    UpdateEdgeControls();
+    SchedulePreview();
+}
+
+TfmOutlineFont::~TfmOutlineFont() = default;
+
+QPushButton* TfmOutlineFont::ColorButton(const QString& name, QColor* color)
+{
+    auto* button = new QPushButton(this);
+    button->setObjectName(name);
+    button->setFixedWidth(56);
+    ShowColor(button, *color);
+    connect(button, &QPushButton::clicked, this, [this, button, color] {
+        const QColor chosen = QColorDialog::getColor(*color, this);
+        if (!chosen.isValid())
+            return;
+        *color = chosen;
+        ShowColor(button, chosen);
+        SchedulePreview();
+    });
+    return button;
+}
+
+void TfmOutlineFont::ShowColor(QPushButton* button, const QColor& color)
+{
+    QPixmap swatch(32, 12);
+    swatch.fill(color);
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
+    button->setToolTip(color.name());
+}
+
+void TfmOutlineFont::BuildControls()
+{
+    auto* top = new QVBoxLayout(this);
+
+    auto* modes = new QHBoxLayout;
+    newFont_ = new QRadioButton(QStringLiteral("New font"), this);
+    newFont_->setObjectName(QStringLiteral("rbNewFont"));
+    replace_ = new QRadioButton(QStringLiteral("Replace characters of this font"), this);
+    replace_->setObjectName(QStringLiteral("rbReplace"));
+    newFont_->setChecked(true);
+    replace_->setEnabled(editor_ != nullptr);
+    modes->addWidget(newFont_);
+    modes->addWidget(replace_);
+    modes->addStretch();
+    top->addLayout(modes);
+
+    auto* faceBox = new QGroupBox(QStringLiteral("Outline font"), this);
+    auto* faceGrid = new QGridLayout(faceBox);
+    family_ = new QComboBox(faceBox);
+    family_->setObjectName(QStringLiteral("cbFamily"));
+    family_->setMinimumContentsLength(24);
+    family_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* browse = new QPushButton(QStringLiteral("Browse..."), faceBox);
+    browse->setObjectName(QStringLiteral("btnBrowse"));
+    style_ = new QComboBox(faceBox);
+    style_->setObjectName(QStringLiteral("cbStyle"));
+    size_ = Spin(faceBox, QStringLiteral("seSize"), 4, 216, 48);
+    size_->setSuffix(QStringLiteral(" px"));
+    number_ = Spin(faceBox, QStringLiteral("seNumber"), 0, 9999, 1000);
+    hinting_ = new QComboBox(faceBox);
+    hinting_->setObjectName(QStringLiteral("cbHinting"));
+    hinting_->addItems({QStringLiteral("None"), QStringLiteral("Light"), QStringLiteral("Full")});
+    hinting_->setCurrentIndex(ohLight);
+    mapFile_ = new QLineEdit(faceBox);
+    mapFile_->setObjectName(QStringLiteral("edMapFile"));
+    mapFile_->setPlaceholderText(QStringLiteral("32-126 and 160-191 as Latin-1"));
+    auto* browseMap = new QPushButton(QStringLiteral("Browse..."), faceBox);
+    browseMap->setObjectName(QStringLiteral("btnBrowseMap"));
+    faceGrid->addWidget(new QLabel(QStringLiteral("Family:"), faceBox), 0, 0);
+    faceGrid->addWidget(family_, 0, 1, 1, 3);
+    faceGrid->addWidget(browse, 0, 4);
+    faceGrid->addWidget(new QLabel(QStringLiteral("Style:"), faceBox), 1, 0);
+    faceGrid->addWidget(style_, 1, 1, 1, 3);
+    faceGrid->addWidget(new QLabel(QStringLiteral("Size:"), faceBox), 2, 0);
+    faceGrid->addWidget(size_, 2, 1);
+    faceGrid->addWidget(new QLabel(QStringLiteral("Font number:"), faceBox), 2, 2);
+    faceGrid->addWidget(number_, 2, 3);
+    faceGrid->addWidget(new QLabel(QStringLiteral("Hinting:"), faceBox), 3, 0);
+    faceGrid->addWidget(hinting_, 3, 1);
+    faceGrid->addWidget(new QLabel(QStringLiteral("Map file:"), faceBox), 4, 0);
+    faceGrid->addWidget(mapFile_, 4, 1, 1, 3);
+    faceGrid->addWidget(browseMap, 4, 4);
+    faceGrid->setColumnStretch(1, 1);
+    faceGrid->setColumnStretch(3, 1);
+    top->addWidget(faceBox);
+
+    auto* lookBox = new QGroupBox(QStringLiteral("Fill and edge"), this);
+    auto* look = new QGridLayout(lookBox);
+    colorButton_ = ColorButton(QStringLiteral("btnColor"), &color_);
+    gradient_ = new QCheckBox(QStringLiteral("Gradient to"), lookBox);
+    gradient_->setObjectName(QStringLiteral("cbGradient"));
+    gradientButton_ = ColorButton(QStringLiteral("btnGradientColor"), &gradientColor_);
+    edge_ = new QComboBox(lookBox);
+    edge_->setObjectName(QStringLiteral("cbEdge"));
+    for (int i = 0; i <= oeCombined; ++i)
+        edge_->addItem(QString::fromLatin1(EdgeTypeName(i)));
+    edgeColorButton_ = ColorButton(QStringLiteral("btnEdgeColor"), &edgeColor_);
+    shadowColorButton_ = ColorButton(QStringLiteral("btnShadowColor"), &shadowColor_);
+    edgeSize_ = Spin(lookBox, QStringLiteral("seEdgeSize"), 0, 64, 2);
+    shadowX_ = Spin(lookBox, QStringLiteral("seShadowX"), -64, 64, 3);
+    shadowY_ = Spin(lookBox, QStringLiteral("seShadowY"), -64, 64, 3);
+    softness_ = Spin(lookBox, QStringLiteral("seSoftness"), 0, 32, 0);
+    look->addWidget(new QLabel(QStringLiteral("Fill:"), lookBox), 0, 0);
+    look->addWidget(colorButton_, 0, 1);
+    look->addWidget(gradient_, 0, 2);
+    look->addWidget(gradientButton_, 0, 3);
+    look->addWidget(new QLabel(QStringLiteral("Edge:"), lookBox), 1, 0);
+    look->addWidget(edge_, 1, 1);
+    look->addWidget(new QLabel(QStringLiteral("Edge colour:"), lookBox), 1, 2);
+    look->addWidget(edgeColorButton_, 1, 3);
+    look->addWidget(new QLabel(QStringLiteral("Shadow colour:"), lookBox), 1, 4);
+    look->addWidget(shadowColorButton_, 1, 5);
+    look->addWidget(new QLabel(QStringLiteral("Border:"), lookBox), 2, 0);
+    look->addWidget(edgeSize_, 2, 1);
+    look->addWidget(new QLabel(QStringLiteral("Offset x, y:"), lookBox), 2, 2);
+    auto* offsets = new QHBoxLayout;
+    offsets->addWidget(shadowX_);
+    offsets->addWidget(shadowY_);
+    look->addLayout(offsets, 2, 3);
+    look->addWidget(new QLabel(QStringLiteral("Softness:"), lookBox), 2, 4);
+    look->addWidget(softness_, 2, 5);
+    look->setColumnStretch(6, 1);
+    top->addWidget(lookBox);
+
+    auto* previewBox = new QGroupBox(QStringLiteral("Preview"), this);
+    auto* pv = new QVBoxLayout(previewBox);
+    auto* sampleRow = new QHBoxLayout;
+    sample_ = new QLineEdit(kDefaultSample, previewBox);
+    sample_->setObjectName(QStringLiteral("edSample"));
+    background_ = new QComboBox(previewBox);
+    background_->setObjectName(QStringLiteral("cbBackground"));
+    background_->addItems({QStringLiteral("Chessboard"), QStringLiteral("Black"), QStringLiteral("White")});
+    sampleRow->addWidget(new QLabel(QStringLiteral("Sample:"), previewBox));
+    sampleRow->addWidget(sample_, 1);
+    sampleRow->addWidget(background_);
+    pv->addLayout(sampleRow);
+    preview_ = new TTextLineView(previewBox);
+    auto* scroll = new QScrollArea(previewBox);
+    scroll->setObjectName(QStringLiteral("sbPreview"));
+    scroll->setWidget(preview_);
+    scroll->setWidgetResizable(false);
+    scroll->setMinimumHeight(140);
+    pv->addWidget(scroll, 1);
+    message_ = new QLabel(previewBox);
+    message_->setObjectName(QStringLiteral("lbMessage"));
+    message_->setWordWrap(true);
+    pv->addWidget(message_);
+    top->addWidget(previewBox, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    top->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfmOutlineFont::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TfmOutlineFont::reject);
+
+    connect(family_, &QComboBox::currentIndexChanged, this, &TfmOutlineFont::FamilyChanged);
+    connect(browse, &QPushButton::clicked, this, &TfmOutlineFont::Browse);
+    connect(browseMap, &QPushButton::clicked, this, &TfmOutlineFont::BrowseMap);
+    for (QComboBox* combo : {style_, edge_, hinting_, background_})
+        connect(combo, &QComboBox::currentIndexChanged, this, &TfmOutlineFont::SchedulePreview);
+    for (QSpinBox* spin : {size_, edgeSize_, shadowX_, shadowY_, softness_})
+        connect(spin, &QSpinBox::valueChanged, this, &TfmOutlineFont::SchedulePreview);
+    for (QLineEdit* edit : {mapFile_, sample_})
+        connect(edit, &QLineEdit::textChanged, this, &TfmOutlineFont::SchedulePreview);
+    connect(gradient_, &QCheckBox::toggled, this, &TfmOutlineFont::SchedulePreview);
+    connect(edge_, &QComboBox::currentIndexChanged, this, &TfmOutlineFont::UpdateEdgeControls);
+    connect(gradient_, &QCheckBox::toggled, this, &TfmOutlineFont::UpdateEdgeControls);
+    connect(replace_, &QRadioButton::toggled, this, &TfmOutlineFont::UpdateEdgeControls);
+}
+
+void TfmOutlineFont::FillFamilies()
+{
+    families_.clear();
+    for (const TInstalledFace& face : InstalledFaces()) {
+        if (families_.empty() || families_.back().Name != face.Family)
+            families_.push_back({face.Family, {}});
+        families_.back().Faces.push_back(face);
+    }
+    const QSignalBlocker block(family_);
+    family_->clear();
+    for (const TFamily& f : families_)
+        family_->addItem(f.Name);
+    FamilyChanged();
+}
+
+void TfmOutlineFont::FamilyChanged()
+{
+    const QSignalBlocker block(style_);
+    style_->clear();
+    const int i = family_->currentIndex();
+    if (i >= 0 && i < int(families_.size())) {
+        int regular = 0;
+        for (const TInstalledFace& face : families_[size_t(i)].Faces) {
+            if (face.Style.compare(QStringLiteral("Regular"), Qt::CaseInsensitive) == 0 ||
+                face.Style.compare(QStringLiteral("Book"), Qt::CaseInsensitive) == 0)
+                regular = style_->count();
+            style_->addItem(face.Style.isEmpty() ? QStringLiteral("(face %1)").arg(face.FaceIndex) : face.Style);
+        }
+        style_->setCurrentIndex(regular);
+    }
+    SchedulePreview();
+}
+
+bool TfmOutlineFont::UseFaceFile(const QString& file, int faceIndex, int namedInstance)
+{
+    TFamily family;
+    try {
+        const TOutlineFace first = TOutlineFace::FromFile(file.toStdString());
+        family.Name = QStringLiteral("%1 (%2)").arg(QString::fromStdString(first.Family()), QFileInfo(file).fileName());
+        for (int index = 0; index < first.FaceCount() && index < 256; ++index) {
+            const TOutlineFace member = TOutlineFace::FromFile(file.toStdString(), index);
+            for (int instance = 0; instance <= member.NamedInstanceCount() && instance < 256; ++instance) {
+                const TOutlineFace face =
+                    instance ? TOutlineFace::FromFile(file.toStdString(), index, instance) : TOutlineFace::FromFile(file.toStdString(), index);
+                const QString style = QString::fromStdString(face.Style());
+                // FreeType can list the default instance once more among the named ones (with
+                // its name, or none).
+                const bool listed = (instance > 0 && style.isEmpty()) || std::any_of(family.Faces.begin(), family.Faces.end(), [&](const TInstalledFace& f) {
+                    return f.FaceIndex == index && f.Style == style;
+                });
+                if (!listed)
+                    family.Faces.push_back({QString::fromStdString(face.Family()), style, file, index, instance});
+            }
+        }
+    } catch (const std::exception& e) {
+        message_->setText(QString::fromStdString(e.what()));
+        return false;
+    }
+    families_.insert(families_.begin(), family);
+    {
+        const QSignalBlocker block(family_);
+        family_->insertItem(0, family.Name);
+        family_->setCurrentIndex(0);
+    }
+    FamilyChanged();
+    for (int i = 0; i < int(family.Faces.size()); ++i)
+        if (family.Faces[size_t(i)].FaceIndex == faceIndex && family.Faces[size_t(i)].NamedInstance == namedInstance)
+            style_->setCurrentIndex(i);
+    return true;
+}
+
+bool TfmOutlineFont::SelectFace(const QString& family, const QString& style)
+{
+    for (int i = 0; i < int(families_.size()); ++i) {
+        if (families_[size_t(i)].Name != family)
+            continue;
+        family_->setCurrentIndex(i);
+        const auto& faces = families_[size_t(i)].Faces;
+        for (int j = 0; j < int(faces.size()); ++j)
+            if (faces[size_t(j)].Style == style) {
+                style_->setCurrentIndex(j);
+                return true;
+            }
+    }
+    return false;
+}
+
+const TInstalledFace* TfmOutlineFont::CurrentFace() const
+{
+    const int i = family_->currentIndex(), j = style_->currentIndex();
+    if (i < 0 || i >= int(families_.size()) || j < 0 || j >= int(families_[size_t(i)].Faces.size()))
+        return nullptr;
+    return &families_[size_t(i)].Faces[size_t(j)];
+}
+
+QString TfmOutlineFont::FaceFile() const { return CurrentFace() ? CurrentFace()->File : QString(); }
+int TfmOutlineFont::FaceIndex() const { return CurrentFace() ? CurrentFace()->FaceIndex : 0; }
+int TfmOutlineFont::NamedInstance() const { return CurrentFace() ? CurrentFace()->NamedInstance : 0; }
+
+TOutlineFace& TfmOutlineFont::OpenFace()
+{
+    const TInstalledFace* face = CurrentFace();
+    if (!face)
+        throw Exception("No outline font is chosen");
+    const QString key = QStringLiteral("%1|%2|%3").arg(face->File).arg(face->FaceIndex).arg(face->NamedInstance);
+    if (!face_ || key != faceKey_) {
+        face_.reset();
+        face_ = std::make_unique<TOutlineFace>(
+            TOutlineFace::FromFile(face->File.toStdString(), face->FaceIndex, face->NamedInstance));
+        faceKey_ = key;
+    }
+    return *face_;
+}
+
+TCodeMap TfmOutlineFont::Map() const
+{
+    TCodeMap map = TCodeMap::Default();
+    if (!mapFile_->text().trimmed().isEmpty())
+        map.ApplyFile(mapFile_->text().trimmed().toStdString());
+    return map;
+}
+
+TOutlineStyle TfmOutlineFont::Style() const
+{
+    TOutlineStyle s;
+    s.PixelSize = size_->value();
+    s.Color = Rgb(color_);
+    s.Gradient = gradient_->isChecked();
+    s.GradientColor = Rgb(gradientColor_);
+    s.Edge = TOutlineEdge(edge_->currentIndex());
+    s.EdgeColor = Rgb(edgeColor_);
+    s.ShadowColor = Rgb(shadowColor_);
+    s.EdgeSize = edgeSize_->value();
+    s.ShadowX = shadowX_->value();
+    s.ShadowY = shadowY_->value();
+    s.Softness = softness_->value();
+    s.Hinting = TOutlineHinting(hinting_->currentIndex());
+    return s;
+}
+
+void TfmOutlineFont::SetStyle(const TOutlineStyle& s)
+{
+    size_->setValue(s.PixelSize);
+    color_ = FromRgb(s.Color);
+    gradient_->setChecked(s.Gradient);
+    gradientColor_ = FromRgb(s.GradientColor);
+    edge_->setCurrentIndex(std::clamp(int(s.Edge), 0, int(oeCombined)));
+    edgeColor_ = FromRgb(s.EdgeColor);
+    shadowColor_ = FromRgb(s.ShadowColor);
+    edgeSize_->setValue(s.EdgeSize);
+    shadowX_->setValue(s.ShadowX);
+    shadowY_->setValue(s.ShadowY);
+    softness_->setValue(s.Softness);
+    hinting_->setCurrentIndex(std::clamp(int(s.Hinting), 0, int(ohFull)));
+    ShowColor(colorButton_, color_);
+    ShowColor(gradientButton_, gradientColor_);
+    ShowColor(edgeColorButton_, edgeColor_);
+    ShowColor(shadowColorButton_, shadowColor_);
+    SchedulePreview();
+}
+
+int TfmOutlineFont::FontNumber() const { return number_->value(); }
+bool TfmOutlineFont::ReplaceMode() const { return replace_->isChecked(); }
+void TfmOutlineFont::SetReplaceMode(bool replace) { (replace && replace_->isEnabled() ? replace_ : newFont_)->setChecked(true); }
+void TfmOutlineFont::SetMapFile(const QString& file) { mapFile_->setText(file); }
+void TfmOutlineFont::SetSampleText(const QString& text) { sample_->setText(text); }
+QString TfmOutlineFont::PreviewMessage() const { return message_->text(); }
+
+void TfmOutlineFont::UpdateEdgeControls()
+{
+    const int edge = edge_->currentIndex();
+    edgeColorButton_->setEnabled(edge == oeBorder || edge == oeOffset || edge == oeCombined);
+    shadowColorButton_->setEnabled(edge == oeShadow || edge == oeCombined);
+    edgeSize_->setEnabled(edge == oeBorder || edge == oeCombined);
+    shadowX_->setEnabled(edge >= oeShadow);
+    shadowY_->setEnabled(edge >= oeShadow);
+    softness_->setEnabled(edge == oeShadow || edge == oeCombined);
+    gradientButton_->setEnabled(gradient_->isChecked());
+    number_->setEnabled(!replace_->isChecked());
+}
+
+void TfmOutlineFont::Browse()
+{
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Outline Font"), QFileInfo(FaceFile()).absolutePath(),
+        QStringLiteral("Outline fonts (*.ttf *.otf *.ttc *.otc *.pfb *.pfa *.woff *.woff2);;All files (*)"), nullptr,
+        QFileDialog::DontUseNativeDialog);
+    if (!file.isEmpty())
+        UseFaceFile(file);
+}
+
+void TfmOutlineFont::BrowseMap()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Character Map"), mapFile_->text(),
+                                                      QStringLiteral("Map files (*.txt *.map);;All files (*)"),
+                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    if (!file.isEmpty())
+        mapFile_->setText(file);
+}
+
+void TfmOutlineFont::SchedulePreview() { previewTimer_.start(); }
+
+void TfmOutlineFont::UpdatePreview()
+{
+    previewTimer_.stop();
+    preview_->SetBackground(TPreviewBackground(background_->currentIndex()));
+    try {
+        TOutlineFace& face = OpenFace();
+        const TCodeMap map = Map();
+        TOutlineRenderer renderer(face, Style());
+        std::vector<QImage> pictures;
+        for (const char32_t ch : sample_->text().toUcs4()) {
+            TLogoInfo info;
+            PixelBuffer pixels;
+            if (map.CodeOf(uint32_t(ch)) >= 0 && renderer.Render(uint32_t(ch), info, pixels))
+                pictures.push_back(LogoToImage(info, pixels.get()));
+            else
+                pictures.push_back(QImage());
+        }
+        preview_->SetLine(std::move(pictures), renderer.PictureHeight());
+        preview_->adjustSize();
+        QStringList missing;
+        for (int code : map.MappedCodes())
+            if (face.GlyphIndex(map.CharOf(code)) == 0)
+                missing << QString::number(code);
+        message_->setText(missing.isEmpty() ? QString()
+                                            : QStringLiteral("Codes this face has no character for: %1")
+                                                  .arg(missing.join(QStringLiteral(", "))));
+    } catch (const std::exception& e) {
+        preview_->SetLine({}, 0);
+        preview_->adjustSize();
+        message_->setText(QString::fromStdString(e.what()));
+    }
+}
+
+bool TfmOutlineFont::Apply()
+{
+    TWaitCursor wait;
+    try {
+        TOutlineFace& face = OpenFace();
+        const TCodeMap map = Map();
+        const TOutlineStyle style = Style();
+        if (ReplaceMode() && editor_) {
+            TFontCodeSet codes;
+            for (int code : map.MappedCodes())
+                codes.set(size_t(code));
+            editor_->Document()->Edit(QStringLiteral("Characters from Outline Font"), codes, [&](TMachineFont& font) {
+                RenderOutlineCodes(face, style, map, {}, [&](int code, const TLogoInfo& info, const uint32_t* pixels) {
+                    font.SetCharPicture(info, pixels, false, "", code);
+                });
+                font.MutableHeader().EdgeType = uint8_t(style.Edge);
+                return true;
+            });
+        } else {
+            auto font = std::make_unique<TMachineFont>();
+            BuildOutlineFont(face, style, map, {}, FontNumber(), *font);
+            created_ = CreateEditor(std::move(font));
+            created_->Document()->SetModified(true); // a font no file holds yet
+            created_->show();
+        }
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TfmOutlineFont::accept()
+{
+    if (Apply())
+        QDialog::accept();
+}
+
+void TfmOutlineFont::done(int result)
+{
+    SaveSettings();
+    QDialog::done(result);
+}
+
+void TfmOutlineFont::LoadSettings()
+{
+    const auto settings = OpenSettings();
+    const QString file = settings->value(kSection + QStringLiteral("File")).toString();
+    const int index = IntSetting(*settings, kSection + QStringLiteral("FaceIndex"), 0, 65535, 0);
+    const int instance = IntSetting(*settings, kSection + QStringLiteral("Instance"), 0, 65535, 0);
+    bool found = false;
+    if (!file.isEmpty()) {
+        for (int i = 0; i < int(families_.size()) && !found; ++i)
+            for (int j = 0; j < int(families_[size_t(i)].Faces.size()); ++j) {
+                const TInstalledFace& f = families_[size_t(i)].Faces[size_t(j)];
+                if (f.File == file && f.FaceIndex == index && f.NamedInstance == instance) {
+                    family_->setCurrentIndex(i);
+                    style_->setCurrentIndex(j);
+                    found = true;
+                    break;
+                }
+            }
+        if (!found && QFileInfo::exists(file))
+            found = UseFaceFile(file, index, instance);
+    }
+    if (!found)
+        SelectFace(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
+
+    TOutlineStyle s;
+    auto number = [&](const char* key, int lo, int hi, int fallback) {
+        return IntSetting(*settings, kSection + QLatin1String(key), lo, hi, fallback);
+    };
+    s.PixelSize = number("Size", 4, 216, s.PixelSize);
+    s.Color = uint32_t(number("Color", 0, 0xFFFFFF, int(s.Color)));
+    s.Gradient = number("Gradient", 0, 1, 0) != 0;
+    s.GradientColor = uint32_t(number("GradientColor", 0, 0xFFFFFF, 0x808080));
+    s.Edge = TOutlineEdge(number("Edge", 0, oeCombined, s.Edge));
+    s.EdgeColor = uint32_t(number("EdgeColor", 0, 0xFFFFFF, int(s.EdgeColor)));
+    s.ShadowColor = uint32_t(number("ShadowColor", 0, 0xFFFFFF, int(s.ShadowColor)));
+    s.EdgeSize = number("EdgeSize", 0, 64, s.EdgeSize);
+    s.ShadowX = number("ShadowX", -64, 64, s.ShadowX);
+    s.ShadowY = number("ShadowY", -64, 64, s.ShadowY);
+    s.Softness = number("Softness", 0, 32, s.Softness);
+    s.Hinting = TOutlineHinting(number("Hinting", 0, ohFull, s.Hinting));
+    SetStyle(s);
+    number_->setValue(number("Number", 0, 9999, 1000));
+    background_->setCurrentIndex(number("Background", 0, 2, pbBlack)); // the default white fill shows best on black
+    mapFile_->setText(settings->value(kSection + QStringLiteral("MapFile")).toString());
+    sample_->setText(settings->value(kSection + QStringLiteral("Sample"), kDefaultSample).toString());
+    SetReplaceMode(number("Replace", 0, 1, 0) != 0);
+}
+
+void TfmOutlineFont::SaveSettings() const
+{
+    const auto settings = OpenSettings();
+    const TOutlineStyle s = Style();
+    auto put = [&](const char* key, const QVariant& value) { settings->setValue(kSection + QLatin1String(key), value); };
+    put("File", FaceFile());
+    put("FaceIndex", FaceIndex());
+    put("Instance", NamedInstance());
+    put("Size", s.PixelSize);
+    put("Number", FontNumber());
+    put("Color", int(s.Color));
+    put("Gradient", int(s.Gradient));
+    put("GradientColor", int(s.GradientColor));
+    put("Edge", int(s.Edge));
+    put("EdgeColor", int(s.EdgeColor));
+    put("ShadowColor", int(s.ShadowColor));
+    put("EdgeSize", s.EdgeSize);
+    put("ShadowX", s.ShadowX);
+    put("ShadowY", s.ShadowY);
+    put("Softness", s.Softness);
+    put("Hinting", int(s.Hinting));
+    put("Background", background_->currentIndex());
+    put("MapFile", mapFile_->text());
+    put("Sample", sample_->text());
+    put("Replace", int(ReplaceMode()));
+}
+
+void NewFontFromOutlineCommand(TfmFontEditor& editor)
+{
+    TfmOutlineFont dialog(&editor, &editor);
+    dialog.exec();
+}
+
+} // namespace gs::gui

@@ -1,0 +1,2 @@
+// A shared widgets file that includes editor/FontEditor.h: the layers must make this fail to build.
+#include "editor/FontEditor.h"
