@@ -190,9 +190,10 @@ TEST(Conventions, PartsLinkOnlyWhatTheyUse)
     std::vector<Case> cases{Case{front, {"libQt", "libjpeg", "libtiff", "libpng", "libfreetype", "libwoff2"}},
                             Case{codecs, {"libQt"}}};
     // The Qt part draws sheets with Qt Gui and reads databases with Qt SQL: no window library.
+    // (Qt Gui itself brings Qt D-Bus, for the desktop's settings.)
     const std::string qt = front.substr(0, front.rfind('/')) + "/glyphsmith-cli-qt";
     if (std::filesystem::exists(qt))
-        cases.push_back(Case{qt, {"libQt6Widgets", "libQt6PrintSupport", "libQt6DBus"}});
+        cases.push_back(Case{qt, {"libQt6Widgets", "libQt6PrintSupport"}});
     for (const Case& c : cases) {
         const CliResult ldd = RunProgram("/usr/bin/ldd", {c.program});
         ASSERT_EQ(ldd.status, 0) << c.program << ": " << ldd.err;
