@@ -1,8 +1,8 @@
 #include "print/PrintStuff.h"
 
-#include "app/AppSettings.h"
 #include "chyron/KeyMaps.h"
 #include "print/KeyboardMapFiles.h"
+#include "print/PrintSheetKeys.h"
 #include "print/Printing.h"
 #include "print/SheetPainter.h"
 #include "print/SheetPreview.h"
@@ -31,9 +31,6 @@
 namespace gs::gui {
 
 namespace {
-
-const QString kSection = QStringLiteral("Print_Machine_Font");
-const QString kUseCustom = QStringLiteral("Use_Custom_Kbd");
 
 constexpr int kOptionColumnWidth = 178;
 constexpr int kMaxHeaderChars = 32;
@@ -435,18 +432,18 @@ void TfmPrintStuff::ShowPrinterOrientation()
 
 void TfmPrintStuff::ReadSettings()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(kSection);
-    cbCustom_->setChecked(settings->value(kUseCustom, false).toBool());
-    RestoreWindowPlacement(*this, *settings);
+    using K = TPrintSheetKeys;
+    const TSettingsSection settings(K::Section);
+    cbCustom_->setChecked(settings.Get(K::UseCustomKeyboard));
+    RestoreWindowPlacement(*this, settings);
 }
 
 void TfmPrintStuff::WriteSettings()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(kSection);
-    settings->setValue(kUseCustom, cbCustom_->isChecked());
-    SaveWindowPlacement(*this, *settings);
+    using K = TPrintSheetKeys;
+    TSettingsSection settings(K::Section);
+    settings.Set(K::UseCustomKeyboard, cbCustom_->isChecked());
+    SaveWindowPlacement(*this, settings);
 }
 
 void TfmPrintStuff::showEvent(QShowEvent* event)
