@@ -13,11 +13,15 @@ struct TSaveFontPicturesKeys {
     static inline const TBoolKey CreateNewFolder{.Name = "Create_New_Folder", .Default = kFresh.Create_New_Folder};
     static inline const TTextKey NewFolderName{.Name = "New_Folder_Name"};
     static inline const TTextKey RootFileName{.Name = "Root_File_Name"};
+    // Kept and shown; the export writes no report.
     static inline const TBoolKey CreateReportFile{.Name = "Create_Report_File", .Default = kFresh.Create_Report_File};
-    static inline const TTextKey ReportFileName{.Name = "Report_File_Name", .Default = QString::fromStdString(kFresh.Report_File_Name)};
+    static inline const TTextKey ReportFileName{
+        .Name = "Report_File_Name", .Default = QString::fromStdString(kFresh.Report_File_Name)};
     // 0 Targa, 1 RGBA, 2 Bitmap, 3 JPeg
-    static inline const TIntKey PictureFormat{.Name = "Picture_Format", .Default = kFresh.Picture_Format, .Min = 0, .Max = 3};
-    static inline const TIntKey CompressionQuality{.Name = "Compression_Quality", .Default = kFresh.Compression_Quality, .Min = 1, .Max = 100};
+    static inline const TIntKey PictureFormat{
+        .Name = "Picture_Format", .Default = kFresh.Picture_Format, .Min = 0, .Max = 3};
+    static inline const TIntKey CompressionQuality{
+        .Name = "Compression_Quality", .Default = kFresh.Compression_Quality, .Min = 1, .Max = 100};
     static inline const TBoolKey SaveAlpha{.Name = "Save_Alpha", .Default = kFresh.Save_Alpha};
 };
 

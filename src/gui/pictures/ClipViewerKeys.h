@@ -11,7 +11,8 @@ struct TClipViewerKeys {
     static inline const QString PlacementSection = QStringLiteral("fmLogoClipViewer");
     static inline const TBoolKey StayOnTop{.Name = "Stay On Top", .Default = false};
     static inline const TBoolKey AutoArrange{.Name = "Auto Arrange", .Default = true};
-    static inline const TIntKey ArrangeOrder{.Name = "Arrange Order", .Default = 0, .Min = 0, .Max = kArrangeOrders - 1};
+    static inline const TIntKey ArrangeOrder{
+        .Name = "Arrange Order", .Default = aoTimeStamp, .Min = 0, .Max = kArrangeOrders - 1};
     static inline const TBoolKey ReverseOrder{.Name = "Reverse Order", .Default = false};
     // Missing: the viewer keeps the size it has; stored but not accepted: this default.
     static inline const TIntKey PictureSize{
