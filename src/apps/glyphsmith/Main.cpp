@@ -56,13 +56,7 @@ int LiveAutomationObjects() { return Automation().liveObjects ? Automation().liv
 
 } // namespace
 
-void SaveSettingsAtExit()
-{
-    try {
-        SaveWorkingLyricSettings();
-    } catch (...) {
-    }
-}
+void SaveSettingsAtExit() { SaveWorkingLyricSettings(); }
 
 void TfmMain::SetAutomationState(std::function<bool()> startedByAutomation, std::function<int()> liveObjects)
 {
@@ -92,10 +86,7 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
     // Before any window: the key swap map of the last "Load Map" ("Cust_Kbd.map"), silently
     // empty when it cannot be read, and the keyboard built without it.
     InitKeyboardMaps(ConfigDir());
-    try {
-        LoadWorkingLyricSettings();
-    } catch (...) {
-    }
+    LoadWorkingLyricSettings();
     InstallLyricSupport();
     InstallPaletteSupport();
     SetDragActiveTest(QStringLiteral("color"), &ColorDragActive);

@@ -24,8 +24,6 @@ struct TSaveFontPicturesDlgRec {
     bool Save_Alpha = false; // Bitmap and JPeg only
 };
 
-inline constexpr const char* kSaveFontPicturesSection = "Save_Font_as_Pictures";
-
 // Brings values read from the settings file into range: a format outside 0..3 becomes 0 (Targa),
 // a quality outside 1..100 becomes 100.
 void NormalizeSaveFontPicturesRec(TSaveFontPicturesDlgRec& rec);

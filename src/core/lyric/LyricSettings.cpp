@@ -36,7 +36,7 @@ TLyricSettings& LyricSettings()
     return working;
 }
 
-void LoadWorkingLyricSettings()
+void LoadWorkingLyricSettings() noexcept
 {
     try {
         if (std::filesystem::exists(DefaultLyricSettingsFile()))
@@ -46,7 +46,7 @@ void LoadWorkingLyricSettings()
     }
 }
 
-void SaveWorkingLyricSettings()
+void SaveWorkingLyricSettings() noexcept
 {
     try {
         LyricSettings().SaveToDefaultFile();

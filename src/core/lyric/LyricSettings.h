@@ -93,7 +93,7 @@ TLyricSettings& LyricSettings();
 
 // Start of the program and its end: the working settings from and to "default.lfs"; every
 // failure is swallowed (the settings then keep their values).
-void LoadWorkingLyricSettings();
-void SaveWorkingLyricSettings();
+void LoadWorkingLyricSettings() noexcept;
+void SaveWorkingLyricSettings() noexcept;
 
 } // namespace gs

@@ -1,6 +1,7 @@
 #include "editor/SaveFontPicturesDlg.h"
 
 #include "base/Exceptions.h"
+#include "editor/SaveFontPicturesKeys.h"
 #include "fonts/MachineFont.h"
 #include "shell/AppSettings.h"
 #include "shell/FolderDialog.h"
@@ -21,47 +22,37 @@
 
 namespace gs::gui {
 
-namespace {
-
-QString Key(const char* name)
-{
-    return QStringLiteral("%1/%2").arg(QLatin1String(kSaveFontPicturesSection), QLatin1String(name));
-}
-
-} // namespace
-
 TSaveFontPicturesDlgRec LoadSaveFontPicturesRec()
 {
+    using K = TSaveFontPicturesKeys;
+    const TSettingsSection s(K::Section);
     TSaveFontPicturesDlgRec rec;
-    auto s = OpenSettings();
-    auto text = [&s](const char* key, const std::string& fallback) {
-        return s->value(Key(key), QString::fromStdString(fallback)).toString().toStdString();
-    };
-    rec.Base_Folder = text("Base_Folder", rec.Base_Folder);
-    rec.Create_New_Folder = s->value(Key("Create_New_Folder"), rec.Create_New_Folder).toBool();
-    rec.New_Folder_Name = text("New_Folder_Name", rec.New_Folder_Name);
-    rec.Root_File_Name = text("Root_File_Name", rec.Root_File_Name);
-    rec.Create_Report_File = s->value(Key("Create_Report_File"), rec.Create_Report_File).toBool();
-    rec.Report_File_Name = text("Report_File_Name", "files.bbs");
-    rec.Picture_Format = IntSetting(*s, Key("Picture_Format"), 0, 3, 0);
-    rec.Compression_Quality = IntSetting(*s, Key("Compression_Quality"), 1, 100, 100);
-    rec.Save_Alpha = s->value(Key("Save_Alpha"), rec.Save_Alpha).toBool();
+    rec.Base_Folder = s.Get(K::BaseFolder).toStdString();
+    rec.Create_New_Folder = s.Get(K::CreateNewFolder);
+    rec.New_Folder_Name = s.Get(K::NewFolderName).toStdString();
+    rec.Root_File_Name = s.Get(K::RootFileName).toStdString();
+    rec.Create_Report_File = s.Get(K::CreateReportFile);
+    rec.Report_File_Name = s.Get(K::ReportFileName).toStdString();
+    rec.Picture_Format = s.Get(K::PictureFormat);
+    rec.Compression_Quality = s.Get(K::CompressionQuality);
+    rec.Save_Alpha = s.Get(K::SaveAlpha);
     NormalizeSaveFontPicturesRec(rec);
     return rec;
 }
 
 void StoreSaveFontPicturesRec(const TSaveFontPicturesDlgRec& rec)
 {
-    auto s = OpenSettings();
-    s->setValue(Key("Base_Folder"), QString::fromStdString(rec.Base_Folder));
-    s->setValue(Key("Create_New_Folder"), rec.Create_New_Folder);
-    s->setValue(Key("New_Folder_Name"), QString::fromStdString(rec.New_Folder_Name));
-    s->setValue(Key("Root_File_Name"), QString::fromStdString(rec.Root_File_Name));
-    s->setValue(Key("Create_Report_File"), rec.Create_Report_File);
-    s->setValue(Key("Report_File_Name"), QString::fromStdString(rec.Report_File_Name));
-    s->setValue(Key("Picture_Format"), rec.Picture_Format);
-    s->setValue(Key("Compression_Quality"), rec.Compression_Quality);
-    s->setValue(Key("Save_Alpha"), rec.Save_Alpha);
+    using K = TSaveFontPicturesKeys;
+    TSettingsSection s(K::Section);
+    s.Set(K::BaseFolder, QString::fromStdString(rec.Base_Folder));
+    s.Set(K::CreateNewFolder, rec.Create_New_Folder);
+    s.Set(K::NewFolderName, QString::fromStdString(rec.New_Folder_Name));
+    s.Set(K::RootFileName, QString::fromStdString(rec.Root_File_Name));
+    s.Set(K::CreateReportFile, rec.Create_Report_File);
+    s.Set(K::ReportFileName, QString::fromStdString(rec.Report_File_Name));
+    s.Set(K::PictureFormat, rec.Picture_Format);
+    s.Set(K::CompressionQuality, rec.Compression_Quality);
+    s.Set(K::SaveAlpha, rec.Save_Alpha);
 }
 
 TfmSaveFontPicturesDlg::TfmSaveFontPicturesDlg(QWidget* parent) : QDialog(parent)

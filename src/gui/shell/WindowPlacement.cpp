@@ -1,11 +1,9 @@
 #include "shell/WindowPlacement.h"
 
 #include "shell/AppSettings.h"
-
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-#include <QSettings>
 #include <QWidget>
 
 #include <climits>
@@ -13,12 +11,6 @@
 namespace gs::gui {
 
 namespace {
-
-const QString kLeft = QStringLiteral("Left");
-const QString kTop = QStringLiteral("Top");
-const QString kWidth = QStringLiteral("Width");
-const QString kHeight = QStringLiteral("Height");
-const QString kState = QStringLiteral("Window State");
 
 // The screen whose area meets the rectangle most, else the one nearest to its centre.
 QScreen* NearestScreen(const QRect& rect)
@@ -57,49 +49,52 @@ QRect VisiblePlacement(const QRect& rect)
     return moved;
 }
 
-bool RestoreWindowPlacement(QWidget& window, QSettings& settings)
+std::optional<TStoredPlacement> ReadWindowPlacement(const TSettingsSection& section)
 {
-    if (!settings.contains(kWidth) || !settings.contains(kHeight))
+    using K = TPlacementKeys;
+    const auto left = section.Find(K::Left);
+    const auto top = section.Find(K::Top);
+    const auto width = section.Find(K::Width);
+    const auto height = section.Find(K::Height);
+    if (!left || !top || !width || !height)
+        return std::nullopt;
+    return TStoredPlacement{QRect(*left, *top, *width, *height), section.Get(K::State) == 2};
+}
+
+bool RestoreWindowPlacement(QWidget& window, const TSettingsSection& section)
+{
+    const auto stored = ReadWindowPlacement(section);
+    if (!stored)
         return false;
-    bool ok[4] = {};
-    const int left = settings.value(kLeft).toInt(&ok[0]);
-    const int top = settings.value(kTop).toInt(&ok[1]);
-    const int width = settings.value(kWidth).toInt(&ok[2]);
-    const int height = settings.value(kHeight).toInt(&ok[3]);
-    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || width <= 0 || height <= 0)
-        return false;
-    const QRect placed = VisiblePlacement(QRect(left, top, width, height));
     // The inside was saved: placed as the inside, or a window manager's frame would move it
     // down by its caption each time.
-    window.setGeometry(placed);
-    if (settings.value(kState).toInt() == 2)
+    window.setGeometry(VisiblePlacement(stored->Rect));
+    if (stored->Maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     return true;
 }
 
-void SaveWindowPlacement(const QWidget& window, QSettings& settings)
+void SaveWindowPlacement(const QWidget& window, TSettingsSection& section)
 {
+    using K = TPlacementKeys;
     const QRect r = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    settings.setValue(kLeft, r.x());
-    settings.setValue(kTop, r.y());
-    settings.setValue(kWidth, r.width());
-    settings.setValue(kHeight, r.height());
+    section.Set(K::Left, r.x());
+    section.Set(K::Top, r.y());
+    section.Set(K::Width, r.width());
+    section.Set(K::Height, r.height());
     const Qt::WindowStates state = window.windowState();
-    settings.setValue(kState, state & Qt::WindowMaximized ? 2 : (state & Qt::WindowMinimized ? 1 : 0));
+    section.Set(K::State, state & Qt::WindowMaximized ? 2 : (state & Qt::WindowMinimized ? 1 : 0));
 }
 
 bool RestoreWindowPlacement(QWidget& window, const QString& section)
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(section);
-    return RestoreWindowPlacement(window, *settings);
+    return RestoreWindowPlacement(window, TSettingsSection(section));
 }
 
 void SaveWindowPlacement(const QWidget& window, const QString& section)
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(section);
-    SaveWindowPlacement(window, *settings);
+    TSettingsSection settings(section);
+    SaveWindowPlacement(window, settings);
 }
 
 } // namespace gs::gui

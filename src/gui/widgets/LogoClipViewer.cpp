@@ -8,6 +8,7 @@
 #include "shell/AppSettings.h"
 #include "shell/CommandRunner.h"
 #include "shell/WindowPlacement.h"
+#include "widgets/ClipViewerKeys.h"
 #include "widgets/DragHover.h"
 #include "widgets/GridNavigation.h"
 #include "widgets/LogoClipCanvas.h"
@@ -34,9 +35,6 @@
 namespace gs::gui {
 
 namespace {
-
-const QString kSettingsSection = QStringLiteral("Clipboard Viewer");
-const QString kPlacementSection = QStringLiteral("fmLogoClipViewer");
 
 // The picture size all viewers start from (the program has one).
 int& ProgramPictureSize()
@@ -107,31 +105,31 @@ QWidget* TfmLogoClipViewer::Canvas() const { return canvas_; }
 
 void TfmLogoClipViewer::LoadSettings()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(kSettingsSection);
-    stayOnTop_ = settings->value(QStringLiteral("Stay On Top"), false).toBool();
-    autoArrange_ = settings->value(QStringLiteral("Auto Arrange"), true).toBool();
-    arrangeOrder_ = IntSetting(*settings, QStringLiteral("Arrange Order"), 0, kArrangeOrders - 1, 0);
-    reverseOrder_ = settings->value(QStringLiteral("Reverse Order"), false).toBool();
-    pictureSize_ = IntSetting(*settings, QStringLiteral("Picture_Size"), 0, kPictureSizes - 1,
-                              settings->contains(QStringLiteral("Picture_Size")) ? kDefaultPictureSize : pictureSize_);
+    using K = TClipViewerKeys;
+    const TSettingsSection settings(K::Section);
+    stayOnTop_ = settings.Get(K::StayOnTop);
+    autoArrange_ = settings.Get(K::AutoArrange);
+    arrangeOrder_ = settings.Get(K::ArrangeOrder);
+    reverseOrder_ = settings.Get(K::ReverseOrder);
+    if (settings.Contains(K::PictureSize.Name))
+        pictureSize_ = settings.Get(K::PictureSize);
     if (stayOnTop_)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 void TfmLogoClipViewer::SaveSettings() const
 {
+    using K = TClipViewerKeys;
     {
-        auto settings = OpenSettings();
-        settings->beginGroup(kSettingsSection);
-        settings->setValue(QStringLiteral("Stay On Top"), stayOnTop_);
-        settings->setValue(QStringLiteral("Auto Arrange"), autoArrange_);
-        settings->setValue(QStringLiteral("Arrange Order"), arrangeOrder_);
-        settings->setValue(QStringLiteral("Reverse Order"), reverseOrder_);
-        settings->setValue(QStringLiteral("Picture_Size"), pictureSize_);
+        TSettingsSection settings(K::Section);
+        settings.Set(K::StayOnTop, stayOnTop_);
+        settings.Set(K::AutoArrange, autoArrange_);
+        settings.Set(K::ArrangeOrder, arrangeOrder_);
+        settings.Set(K::ReverseOrder, reverseOrder_);
+        settings.Set(K::PictureSize, pictureSize_);
     }
     if (placed_)
-        SaveWindowPlacement(*this, kPlacementSection);
+        SaveWindowPlacement(*this, K::PlacementSection);
 }
 
 // ---- building ----
@@ -442,7 +440,7 @@ void TfmLogoClipViewer::showEvent(QShowEvent* event)
 {
     if (!placed_ && !reshowing_) {
         placed_ = true;
-        RestoreWindowPlacement(*this, kPlacementSection);
+        RestoreWindowPlacement(*this, TClipViewerKeys::PlacementSection);
     }
     QMainWindow::showEvent(event);
     scroll_->setFocus();

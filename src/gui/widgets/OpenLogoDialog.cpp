@@ -9,6 +9,7 @@
 #include "pictures/LogoOps.h"
 #include "pictures/PictureFiles.h"
 #include "shell/AppSettings.h"
+#include "widgets/LogoDialogKeys.h"
 #include "widgets/LogoImage.h"
 #include "widgets/PictureDialogCommon.h"
 
@@ -29,11 +30,8 @@ namespace gs::gui {
 
 namespace {
 
-constexpr const char* kSection = "Open_Logo_Dialog";
 // The formats the open dialog offers, after the all-formats filter (Photoshop is written only).
 constexpr int kOfferedFormats[] = {gfRGBA, gfTarga, gfBitmap, gfJPeg, gfTIFF};
-
-QString Key(const char* name) { return QStringLiteral("%1/%2").arg(QLatin1String(kSection), QLatin1String(name)); }
 
 std::unique_ptr<TLogo> Copy(const TLogo& logo)
 {
@@ -46,22 +44,24 @@ std::unique_ptr<TLogo> Copy(const TLogo& logo)
 
 TOpenLogoSettings LoadOpenLogoSettings()
 {
+    using K = TOpenLogoKeys;
+    const TSettingsSection settings(K::Section);
     TOpenLogoSettings s;
-    auto settings = OpenSettings();
-    s.Chess_Background = settings->value(Key("Chess_Background"), s.Chess_Background).toBool();
-    s.Track_Alpha_File = settings->value(Key("Track_Alpha_File"), s.Track_Alpha_File).toBool();
-    s.Invert_Alpha = settings->value(Key("Invert_Alpha"), s.Invert_Alpha).toBool();
-    s.Last_Open_Graphic_Format = IntSetting(*settings, Key("Last_Open_Graphic_Format"), 0, 5, -1);
+    s.Chess_Background = settings.Get(K::ChessBackground);
+    s.Track_Alpha_File = settings.Get(K::TrackAlphaFile);
+    s.Invert_Alpha = settings.Get(K::InvertAlpha);
+    s.Last_Open_Graphic_Format = settings.Get(K::LastFormat);
     return s;
 }
 
 void SaveOpenLogoSettings(const TOpenLogoSettings& s)
 {
-    auto settings = OpenSettings();
-    settings->setValue(Key("Chess_Background"), s.Chess_Background);
-    settings->setValue(Key("Track_Alpha_File"), s.Track_Alpha_File);
-    settings->setValue(Key("Invert_Alpha"), s.Invert_Alpha);
-    settings->setValue(Key("Last_Open_Graphic_Format"), s.Last_Open_Graphic_Format);
+    using K = TOpenLogoKeys;
+    TSettingsSection settings(K::Section);
+    settings.Set(K::ChessBackground, s.Chess_Background);
+    settings.Set(K::TrackAlphaFile, s.Track_Alpha_File);
+    settings.Set(K::InvertAlpha, s.Invert_Alpha);
+    settings.Set(K::LastFormat, s.Last_Open_Graphic_Format);
 }
 
 // ---- the preview ----

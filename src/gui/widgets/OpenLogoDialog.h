@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pictures/LogoTypes.h"
+#include "widgets/LogoDialogKeys.h"
 
 class QCheckBox;
 class QMenu;
@@ -16,10 +17,10 @@ class QMenu;
 namespace gs::gui {
 
 struct TOpenLogoSettings {
-    bool Chess_Background = true;
-    bool Track_Alpha_File = true;
-    bool Invert_Alpha = false;
-    int Last_Open_Graphic_Format = -1; // -1: the all-formats filter
+    bool Chess_Background = TOpenLogoKeys::ChessBackground.Default;
+    bool Track_Alpha_File = TOpenLogoKeys::TrackAlphaFile.Default;
+    bool Invert_Alpha = TOpenLogoKeys::InvertAlpha.Default;
+    int Last_Open_Graphic_Format = TOpenLogoKeys::LastFormat.Default; // -1: the all-formats filter
 };
 // Read errors leave the defaults; a stored format outside 0-5 reads as -1.
 TOpenLogoSettings LoadOpenLogoSettings();

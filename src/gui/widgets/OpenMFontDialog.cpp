@@ -338,13 +338,8 @@ QString TOpenMFontDialog::StatusLine() const
 
 // ---- last folder ----
 
-QString LastMachineFontDir()
-{
-    return RememberedFolder(QStringLiteral("MRUDS/Last_MachineFont_Dir"),
-                            QDir(ConfigFolder()).filePath(QStringLiteral("Fonts")));
-}
-
-void SetLastMachineFontDir(const QString& folder) { RememberFolder(QStringLiteral("MRUDS/Last_MachineFont_Dir"), folder); }
+QString LastMachineFontDir() { return RememberedFolder(TRecentFolderKeys::MachineFont); }
+void SetLastMachineFontDir(const QString& folder) { RememberFolder(TRecentFolderKeys::MachineFont, folder); }
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include "pictures/PictureFiles.h"
 #include "shell/AppSettings.h"
 
-#include <QDir>
-
 namespace gs::gui {
 
 namespace {
@@ -22,8 +20,6 @@ QString ToNameFilter(const QString& windowsFilter)
     return QStringLiteral("%1 (%2)").arg(description, patterns);
 }
 
-QString LogosFolder() { return QDir(ConfigFolder()).filePath(QStringLiteral("Logos")); }
-
 } // namespace
 
 QString PictureNameFilter(int format)
@@ -34,9 +30,9 @@ QString PictureNameFilter(int format)
 
 QString AllPicturesNameFilter() { return ToNameFilter(QString::fromLatin1(kAllGraphicFilesFilter)); }
 
-QString LastLogoLoadDir() { return RememberedFolder(QStringLiteral("MRUDS/Last_LoadLogo_Dir"), LogosFolder()); }
-void SetLastLogoLoadDir(const QString& folder) { RememberFolder(QStringLiteral("MRUDS/Last_LoadLogo_Dir"), folder); }
-QString LastLogoSaveDir() { return RememberedFolder(QStringLiteral("MRUDS/Last_SaveLogo_Dir"), LogosFolder()); }
-void SetLastLogoSaveDir(const QString& folder) { RememberFolder(QStringLiteral("MRUDS/Last_SaveLogo_Dir"), folder); }
+QString LastLogoLoadDir() { return RememberedFolder(TRecentFolderKeys::LoadLogo); }
+void SetLastLogoLoadDir(const QString& folder) { RememberFolder(TRecentFolderKeys::LoadLogo, folder); }
+QString LastLogoSaveDir() { return RememberedFolder(TRecentFolderKeys::SaveLogo); }
+void SetLastLogoSaveDir(const QString& folder) { RememberFolder(TRecentFolderKeys::SaveLogo, folder); }
 
 } // namespace gs::gui

@@ -3,6 +3,7 @@
 #include "pictures/PictureFiles.h"
 #include "shell/AppSettings.h"
 #include "widgets/BogusFillDlg.h"
+#include "widgets/LogoDialogKeys.h"
 #include "widgets/PictureDialogCommon.h"
 
 #include <QApplication>
@@ -21,10 +22,6 @@ namespace gs::gui {
 
 namespace {
 
-constexpr const char* kSection = "Save_Logo_Dialog";
-
-QString Key(const char* name) { return QStringLiteral("%1/%2").arg(QLatin1String(kSection), QLatin1String(name)); }
-
 // The format of a name's extension (one of the six, any case), else -1. A bare "." counts as none.
 int FormatOfName(const QString& name)
 {
@@ -41,20 +38,22 @@ int FormatOfName(const QString& name)
 
 TSaveLogoSettings LoadSaveLogoSettings()
 {
+    using K = TSaveLogoKeys;
+    const TSettingsSection settings(K::Section);
     TSaveLogoSettings s;
-    auto settings = OpenSettings();
-    s.Save_Alpha = settings->value(Key("Save_Alpha"), s.Save_Alpha).toBool();
-    s.Last_Save_Graphic_Format = IntSetting(*settings, Key("Last_Save_Graphic_Format"), 0, 5, gfTarga);
-    s.Compression_Quality = IntSetting(*settings, Key("Compression_Quality"), 1, 100, 100);
+    s.Save_Alpha = settings.Get(K::SaveAlpha);
+    s.Last_Save_Graphic_Format = settings.Get(K::LastFormat);
+    s.Compression_Quality = settings.Get(K::CompressionQuality);
     return s;
 }
 
 void SaveSaveLogoSettings(const TSaveLogoSettings& s)
 {
-    auto settings = OpenSettings();
-    settings->setValue(Key("Save_Alpha"), s.Save_Alpha);
-    settings->setValue(Key("Last_Save_Graphic_Format"), s.Last_Save_Graphic_Format);
-    settings->setValue(Key("Compression_Quality"), s.Compression_Quality);
+    using K = TSaveLogoKeys;
+    TSettingsSection settings(K::Section);
+    settings.Set(K::SaveAlpha, s.Save_Alpha);
+    settings.Set(K::LastFormat, s.Last_Save_Graphic_Format);
+    settings.Set(K::CompressionQuality, s.Compression_Quality);
 }
 
 TSaveLogoDialog::TSaveLogoDialog(QWidget* parent, const TLogoInfo& info) : QFileDialog(parent), info_(info)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pictures/LogoTypes.h"
+#include "widgets/LogoDialogKeys.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,9 +17,9 @@ class QSlider;
 namespace gs::gui {
 
 struct TSaveLogoSettings {
-    bool Save_Alpha = true;
-    int Last_Save_Graphic_Format = 1; // Targa
-    int Compression_Quality = 100;
+    bool Save_Alpha = TSaveLogoKeys::SaveAlpha.Default;
+    int Last_Save_Graphic_Format = TSaveLogoKeys::LastFormat.Default;
+    int Compression_Quality = TSaveLogoKeys::CompressionQuality.Default;
 };
 // Read errors leave the defaults; a format outside 0-5 reads as 1, a quality outside 1-100 as 100.
 TSaveLogoSettings LoadSaveLogoSettings();

@@ -43,7 +43,7 @@ TEST(SettingsFile, AFailedWriteIsReportedOnce)
     }
     test::WaitFor([&shown] { return !shown.isEmpty(); }, 5000);
     // Later writes fail as well, and say nothing more.
-    RememberFolder(QStringLiteral("MRUDS/Last_Test_Dir"), QString::fromStdString(dir.path().string()));
+    RememberFolder(TFolderKey{.Name = "Last_Test_Dir"}, QString::fromStdString(dir.path().string()));
     test::WaitFor([] { return false; }, 500);
 
     qputenv("GLYPHSMITH_CONFIG_DIR", before);

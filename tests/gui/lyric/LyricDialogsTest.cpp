@@ -208,15 +208,20 @@ TEST(LyricSettingsDialogs, ControlsNewFontChoicesAndRememberedConnection)
         EXPECT_FALSE(again.cbUseDefaultFolder->isChecked());
     }
 
-    auto settings = OpenSettings();
-    settings->setValue("T/hex", "0x1F");
-    settings->setValue("T/bad", "12abc");
-    settings->setValue("T/long", QString(3000, 'x'));
-    EXPECT_EQ(ReadSettingsInt(*settings, "T/hex", 0), 31);
-    EXPECT_EQ(ReadSettingsInt(*settings, "T/bad", 7), 7);
-    EXPECT_EQ(ReadSettingsText(*settings, "T/long").size(), 2048);
-    settings.reset();
-
+    {
+        // The Lyric dialogs' numbers and texts.
+        TSettingsSection dialog(TAddNewLyricFontKeys::Section);
+        dialog.Set(TTextKey{.Name = TAddNewLyricFontKeys::CopyGraphics.Name}, "0x1F");
+        dialog.Set(TTextKey{.Name = TAddNewLyricFontKeys::UseDefaultFolder.Name}, "12abc");
+        EXPECT_EQ(dialog.Get(TAddNewLyricFontKeys::CopyGraphics), 31);
+        EXPECT_EQ(dialog.Get(TAddNewLyricFontKeys::UseDefaultFolder.Defaulting(7)), 7);
+        TSettingsSection lyric(TLyricSettingsKeys::Section);
+        lyric.Set(TLyricSettingsKeys::LastFolder, QString(3000, 'x'));
+        EXPECT_EQ(lyric.Get(TLyricSettingsKeys::LastFolder).size(), 2048);
+        dialog.Remove(TAddNewLyricFontKeys::CopyGraphics.Name);
+        dialog.Remove(TAddNewLyricFontKeys::UseDefaultFolder.Name);
+        lyric.Remove(TLyricSettingsKeys::LastFolder.Name);
+    }
     const QString withPassword = "Provider=PostgreSQL;Host=h;Database=d;User ID=u;Password=secret";
     RememberLyricConnection(withPassword);
     EXPECT_EQ(LastLyricConnectionString(), withPassword);

@@ -1,6 +1,7 @@
 // The font browser's settings section and its window placement.
 #include "features/browser/BrowseModel.h"
 #include "features/browser/FontBrowser.h"
+#include "features/browser/FontBrowserKeys.h"
 #include "features/browser/TNListView.h"
 #include "shell/AppSettings.h"
 #include "shell/WindowPlacement.h"
@@ -12,87 +13,62 @@
 
 namespace gs::gui {
 
-namespace {
-
-const QString kSection = QStringLiteral("iNFiNiT!_Machine_Font_Browser");
-constexpr int kSplitterMinimum = 60;
-constexpr int kDefaultSplit = 225;
-
-} // namespace
-
 void TfmFontBrowser::LoadSettings()
 {
-    try {
-        auto settings = OpenSettings();
-        QSettings& s = *settings;
-        s.beginGroup(kSection);
-        QHeaderView* header = list_->header();
-        const int clientWidth = width();
-        for (int kind = 0; kind < fcCount; ++kind) {
-            const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
-            const int w = IntSetting(s, "Column_" + caption + "_Width", 1, clientWidth - 1, ColumnDefault(kind).width);
-            header->resizeSection(kind, w);
-        }
-        // Positions are applied one column at a time in the default order.
-        for (int kind = 0; kind < fcCount; ++kind) {
-            const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
-            const int pos = IntSetting(s, "Column_" + caption + "_Order", 0, fcCount - 1, header->visualIndex(kind));
-            header->moveSection(header->visualIndex(kind), pos);
-        }
-        const int split = IntSetting(s, "Split_Pos", kSplitterMinimum, clientWidth - kSplitterMinimum, kDefaultSplit);
-        splitter_->setSizes({split, std::max(kSplitterMinimum, clientWidth - split - splitter_->handleWidth())});
-        sizeIndex_ = IntSetting(s, "Thumbnail_Size", 0, 2, 0);
-        list_->SetSizeIndex(sizeIndex_);
-        sortOrder_ = IntSetting(s, "List_Order", 0, 3, 0);
-        sortReverse_ = s.value("List_Reverse_Order", false).toBool();
-        const QString destination = DeepestExistingFolder(s.value("Destination_Path").toString());
-        if (!destination.isEmpty())
-            destination_ = destination;
-        lastPath_ = DeepestExistingFolder(s.value("Last_Path").toString());
+    using K = TFontBrowserKeys;
+    const TSettingsSection s(K::Section);
+    QHeaderView* header = list_->header();
+    const int clientWidth = width();
+    for (int kind = 0; kind < fcCount; ++kind)
+        header->resizeSection(kind, s.Get(K::ColumnWidth(kind).Within(1, clientWidth - 1)));
+    // Positions are applied one column at a time in the default order.
+    for (int kind = 0; kind < fcCount; ++kind) {
+        const int position = header->visualIndex(kind);
+        header->moveSection(position, s.Get(K::ColumnOrder(kind).Defaulting(position)));
+    }
+    const int split = s.Get(K::SplitPos.Within(K::kSplitterMinimum, clientWidth - K::kSplitterMinimum));
+    splitter_->setSizes({split, std::max(K::kSplitterMinimum, clientWidth - split - splitter_->handleWidth())});
+    sizeIndex_ = s.Get(K::ThumbnailSize);
+    list_->SetSizeIndex(sizeIndex_);
+    sortOrder_ = s.Get(K::ListOrder);
+    sortReverse_ = s.Get(K::ListReverseOrder);
+    const QString destination = DeepestExistingFolder(s.Get(K::DestinationPath));
+    if (!destination.isEmpty())
+        destination_ = destination;
+    lastPath_ = DeepestExistingFolder(s.Get(K::LastPath));
 
-        // Placement: a saved rectangle counts only when it lies on some screen.
-        const QRect saved(s.value("Left", -1).toInt(), s.value("Top", -1).toInt(), s.value("Width", 0).toInt(),
-                          s.value("Height", 0).toInt());
+    // Placement: a saved rectangle counts only when it is large enough and lies on some screen.
+    if (const auto stored = ReadWindowPlacement(s)) {
         bool onScreen = false;
         for (QScreen* screen : QGuiApplication::screens())
-            onScreen = onScreen || screen->availableGeometry().intersects(saved);
-        if (saved.width() >= 300 && saved.height() >= 200 && onScreen) {
-            placement_ = saved;
-            const int state = s.value("Window State", 0).toInt();
-            maximizeAtShow_ = state == 2;
+            onScreen = onScreen || screen->availableGeometry().intersects(stored->Rect);
+        if (stored->Rect.width() >= 300 && stored->Rect.height() >= 200 && onScreen) {
+            placement_ = stored->Rect;
+            maximizeAtShow_ = stored->Maximized;
         }
-        s.endGroup();
-    } catch (...) {
-        // Unreadable settings leave the defaults.
     }
     UpdateActions();
 }
 
 void TfmFontBrowser::SaveSettings() const
 {
-    try {
-        auto settings = OpenSettings();
-        QSettings& s = *settings;
-        s.beginGroup(kSection);
-        const QHeaderView* header = list_->header();
-        for (int kind = 0; kind < fcCount; ++kind) {
-            const QString caption = QString::fromLatin1(ColumnDefault(kind).caption);
-            s.setValue("Column_" + caption + "_Width", header->sectionSize(kind));
-            s.setValue("Column_" + caption + "_Order", header->visualIndex(kind));
-        }
-        s.setValue("Split_Pos", splitter_->sizes().value(0, 225));
-        s.setValue("Thumbnail_Size", sizeIndex_);
-        s.setValue("List_Order", sortOrder_);
-        s.setValue("List_Reverse_Order", sortReverse_);
-        const QString shown = CurrentFolder();
-        if (!shown.isEmpty())
-            s.setValue("Last_Path", shown);
-        if (!destination_.isEmpty())
-            s.setValue("Destination_Path", destination_);
-        SaveWindowPlacement(*this, s);
-        s.endGroup();
-    } catch (...) {
+    using K = TFontBrowserKeys;
+    TSettingsSection s(K::Section);
+    const QHeaderView* header = list_->header();
+    for (int kind = 0; kind < fcCount; ++kind) {
+        s.Set(K::ColumnWidth(kind), header->sectionSize(kind));
+        s.Set(K::ColumnOrder(kind), header->visualIndex(kind));
     }
+    s.Set(K::SplitPos, splitter_->sizes().value(0, K::SplitPos.Default));
+    s.Set(K::ThumbnailSize, sizeIndex_);
+    s.Set(K::ListOrder, sortOrder_);
+    s.Set(K::ListReverseOrder, sortReverse_);
+    const QString shown = CurrentFolder();
+    if (!shown.isEmpty())
+        s.Set(K::LastPath, shown);
+    if (!destination_.isEmpty())
+        s.Set(K::DestinationPath, destination_);
+    SaveWindowPlacement(*this, s);
 }
 
 void TfmFontBrowser::PlaceWindow()

@@ -74,10 +74,10 @@ TfmAddNewLyricFontDlg::TfmAddNewLyricFontDlg(QWidget* parent) : QDialog(parent)
         if (!folder.isEmpty())
             edFolder->setText(folder);
     });
-    auto settings = OpenSettings();
-    settings->beginGroup("TfmAddNewLyricFontDlg");
-    cbCopyGraphics->setChecked(ReadSettingsInt(*settings, "CopyGraphics", 1) != 0);
-    cbUseDefaultFolder->setChecked(ReadSettingsInt(*settings, "UseDefaultFolder", 1) != 0);
+    using K = TAddNewLyricFontKeys;
+    const TSettingsSection settings(K::Section);
+    cbCopyGraphics->setChecked(settings.Get(K::CopyGraphics) != 0);
+    cbUseDefaultFolder->setChecked(settings.Get(K::UseDefaultFolder) != 0);
     UpdateFolderState();
 }
 
@@ -91,10 +91,10 @@ void TfmAddNewLyricFontDlg::UpdateFolderState()
 
 void TfmAddNewLyricFontDlg::StoreChoices()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup("TfmAddNewLyricFontDlg");
-    settings->setValue("CopyGraphics", cbCopyGraphics->isChecked() ? 1 : 0);
-    settings->setValue("UseDefaultFolder", cbUseDefaultFolder->isChecked() ? 1 : 0);
+    using K = TAddNewLyricFontKeys;
+    TSettingsSection settings(K::Section);
+    settings.Set(K::CopyGraphics, cbCopyGraphics->isChecked() ? 1 : 0);
+    settings.Set(K::UseDefaultFolder, cbUseDefaultFolder->isChecked() ? 1 : 0);
 }
 
 bool AddNewLyricFontDialog(QWidget* owner, bool& copyGraphics, QString& folder)

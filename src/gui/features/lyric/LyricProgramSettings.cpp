@@ -24,30 +24,9 @@ QString Passwordless(const QString& connection)
 
 } // namespace
 
-int ReadSettingsInt(QSettings& settings, const QString& key, int fallback)
-{
-    const QString text = settings.value(key).toString().trimmed();
-    if (text.isEmpty())
-        return fallback;
-    bool ok = false;
-    int value = 0;
-    if (text.startsWith("0x", Qt::CaseInsensitive))
-        value = int(text.mid(2).toUInt(&ok, 16));
-    else
-        value = text.toInt(&ok, 10);
-    return ok ? value : fallback;
-}
-
-QString ReadSettingsText(QSettings& settings, const QString& key, const QString& fallback)
-{
-    return settings.value(key, fallback).toString().left(2048);
-}
-
 void LoadRememberedLyricConnection()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup("Lyric_Settings");
-    const QString stored = ReadSettingsText(*settings, "Connection_String");
+    const QString stored = TSettingsSection(TLyricSettingsKeys::Section).Get(TLyricSettingsKeys::ConnectionString);
     if (!stored.isEmpty())
         SetLastLyricConnectionString(stored);
 }
@@ -65,9 +44,7 @@ void RememberLyricConnection(const QString& connection)
     if (!password.isEmpty())
         SessionPasswords().insert(safe, password);
     SetLastLyricConnectionString(connection);
-    auto settings = OpenSettings();
-    settings->beginGroup("Lyric_Settings");
-    settings->setValue("Connection_String", safe);
+    TSettingsSection(TLyricSettingsKeys::Section).Set(TLyricSettingsKeys::ConnectionString, safe);
 }
 
 QString WithSessionPassword(const QString& connection)

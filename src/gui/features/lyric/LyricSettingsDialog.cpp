@@ -199,16 +199,14 @@ QString InitialFolder(const QString& fileName)
 {
     if (!fileName.isEmpty())
         return QFileInfo(fileName).absolutePath();
-    auto settings = OpenSettings();
-    settings->beginGroup("Lyric_Settings");
-    return ReadSettingsText(*settings, "Last_Folder", ConfigFolder());
+    using K = TLyricSettingsKeys;
+    return TSettingsSection(K::Section).Get(K::LastFolder.Defaulting(ConfigFolder()));
 }
 
 void StoreLastFolder(const QString& fileName)
 {
-    auto settings = OpenSettings();
-    settings->beginGroup("Lyric_Settings");
-    settings->setValue("Last_Folder", QFileInfo(fileName).absolutePath());
+    using K = TLyricSettingsKeys;
+    TSettingsSection(K::Section).Set(K::LastFolder, QFileInfo(fileName).absolutePath());
 }
 
 // The file dialog of both; the folder chosen is remembered for the next time.

@@ -24,6 +24,7 @@
 #include "base/Exceptions.h"
 #include "editor/FontDocument.h"
 #include "editor/FontEditor.h"
+#include "features/outline/OutlineFontKeys.h"
 #include "features/outline/TextLineView.h"
 #include "fonts/MachineFont.h"
 #include "outline/OutlineFace.h"
@@ -36,8 +37,6 @@ namespace gs::gui {
 
 namespace {
 
-const QString kSection = QStringLiteral("OutlineFont/");
-const QString kDefaultSample = QStringLiteral("The quick brown fox 0123");
 
 uint32_t Rgb(const QColor& c) { return uint32_t(c.rgb()) & 0xFFFFFF; }
 QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
@@ -192,7 +191,7 @@ void TfmOutlineFont::BuildControls()
     auto* previewBox = new QGroupBox(QStringLiteral("Preview"), this);
     auto* pv = new QVBoxLayout(previewBox);
     auto* sampleRow = new QHBoxLayout;
-    sample_ = new QLineEdit(kDefaultSample, previewBox);
+    sample_ = new QLineEdit(TOutlineFontKeys::Sample.Default, previewBox);
     sample_->setObjectName(QStringLiteral("edSample"));
     background_ = new QComboBox(previewBox);
     background_->setObjectName(QStringLiteral("cbBackground"));
@@ -516,10 +515,11 @@ void TfmOutlineFont::done(int result)
 
 void TfmOutlineFont::LoadSettings()
 {
-    const auto settings = OpenSettings();
-    const QString file = settings->value(kSection + QStringLiteral("File")).toString();
-    const int index = IntSetting(*settings, kSection + QStringLiteral("FaceIndex"), 0, 65535, 0);
-    const int instance = IntSetting(*settings, kSection + QStringLiteral("Instance"), 0, 65535, 0);
+    using K = TOutlineFontKeys;
+    const TSettingsSection settings(K::Section);
+    const QString file = settings.Get(K::File);
+    const int index = settings.Get(K::FaceIndex);
+    const int instance = settings.Get(K::Instance);
     bool found = false;
     if (!file.isEmpty()) {
         for (int i = 0; i < int(families_.size()) && !found; ++i)
@@ -539,54 +539,51 @@ void TfmOutlineFont::LoadSettings()
         SelectFace(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
 
     TOutlineStyle s;
-    auto number = [&](const char* key, int lo, int hi, int fallback) {
-        return IntSetting(*settings, kSection + QLatin1String(key), lo, hi, fallback);
-    };
-    s.PixelSize = number("Size", 4, 216, s.PixelSize);
-    s.Color = uint32_t(number("Color", 0, 0xFFFFFF, int(s.Color)));
-    s.Gradient = number("Gradient", 0, 1, 0) != 0;
-    s.GradientColor = uint32_t(number("GradientColor", 0, 0xFFFFFF, 0x808080));
-    s.Edge = TOutlineEdge(number("Edge", 0, oeCombined, s.Edge));
-    s.EdgeColor = uint32_t(number("EdgeColor", 0, 0xFFFFFF, int(s.EdgeColor)));
-    s.ShadowColor = uint32_t(number("ShadowColor", 0, 0xFFFFFF, int(s.ShadowColor)));
-    s.EdgeSize = number("EdgeSize", 0, 64, s.EdgeSize);
-    s.ShadowX = number("ShadowX", -64, 64, s.ShadowX);
-    s.ShadowY = number("ShadowY", -64, 64, s.ShadowY);
-    s.Softness = number("Softness", 0, 32, s.Softness);
-    s.Hinting = TOutlineHinting(number("Hinting", 0, ohFull, s.Hinting));
+    s.PixelSize = settings.Get(K::Size);
+    s.Color = uint32_t(settings.Get(K::Color));
+    s.Gradient = settings.Get(K::Gradient) != 0;
+    s.GradientColor = uint32_t(settings.Get(K::GradientColor));
+    s.Edge = TOutlineEdge(settings.Get(K::Edge));
+    s.EdgeColor = uint32_t(settings.Get(K::EdgeColor));
+    s.ShadowColor = uint32_t(settings.Get(K::ShadowColor));
+    s.EdgeSize = settings.Get(K::EdgeSize);
+    s.ShadowX = settings.Get(K::ShadowX);
+    s.ShadowY = settings.Get(K::ShadowY);
+    s.Softness = settings.Get(K::Softness);
+    s.Hinting = TOutlineHinting(settings.Get(K::Hinting));
     SetStyle(s);
-    number_->setValue(number("Number", 0, 9999, 1000));
-    background_->setCurrentIndex(number("Background", 0, 2, pbBlack)); // the default white fill shows best on black
-    mapFile_->setText(settings->value(kSection + QStringLiteral("MapFile")).toString());
-    sample_->setText(settings->value(kSection + QStringLiteral("Sample"), kDefaultSample).toString());
-    SetReplaceMode(number("Replace", 0, 1, 0) != 0);
+    number_->setValue(settings.Get(K::Number));
+    background_->setCurrentIndex(settings.Get(K::Background));
+    mapFile_->setText(settings.Get(K::MapFile));
+    sample_->setText(settings.Get(K::Sample));
+    SetReplaceMode(settings.Get(K::Replace) != 0);
 }
 
 void TfmOutlineFont::SaveSettings() const
 {
-    const auto settings = OpenSettings();
+    using K = TOutlineFontKeys;
+    TSettingsSection settings(K::Section);
     const TOutlineStyle s = Style();
-    auto put = [&](const char* key, const QVariant& value) { settings->setValue(kSection + QLatin1String(key), value); };
-    put("File", FaceFile());
-    put("FaceIndex", FaceIndex());
-    put("Instance", NamedInstance());
-    put("Size", s.PixelSize);
-    put("Number", FontNumber());
-    put("Color", int(s.Color));
-    put("Gradient", int(s.Gradient));
-    put("GradientColor", int(s.GradientColor));
-    put("Edge", int(s.Edge));
-    put("EdgeColor", int(s.EdgeColor));
-    put("ShadowColor", int(s.ShadowColor));
-    put("EdgeSize", s.EdgeSize);
-    put("ShadowX", s.ShadowX);
-    put("ShadowY", s.ShadowY);
-    put("Softness", s.Softness);
-    put("Hinting", int(s.Hinting));
-    put("Background", background_->currentIndex());
-    put("MapFile", mapFile_->text());
-    put("Sample", sample_->text());
-    put("Replace", int(ReplaceMode()));
+    settings.Set(K::File, FaceFile());
+    settings.Set(K::FaceIndex, FaceIndex());
+    settings.Set(K::Instance, NamedInstance());
+    settings.Set(K::Size, s.PixelSize);
+    settings.Set(K::Number, FontNumber());
+    settings.Set(K::Color, int(s.Color));
+    settings.Set(K::Gradient, int(s.Gradient));
+    settings.Set(K::GradientColor, int(s.GradientColor));
+    settings.Set(K::Edge, int(s.Edge));
+    settings.Set(K::EdgeColor, int(s.EdgeColor));
+    settings.Set(K::ShadowColor, int(s.ShadowColor));
+    settings.Set(K::EdgeSize, s.EdgeSize);
+    settings.Set(K::ShadowX, s.ShadowX);
+    settings.Set(K::ShadowY, s.ShadowY);
+    settings.Set(K::Softness, s.Softness);
+    settings.Set(K::Hinting, int(s.Hinting));
+    settings.Set(K::Background, background_->currentIndex());
+    settings.Set(K::MapFile, mapFile_->text());
+    settings.Set(K::Sample, sample_->text());
+    settings.Set(K::Replace, int(ReplaceMode()));
 }
 
 void NewFontFromOutlineCommand(TfmFontEditor& editor)

@@ -16,6 +16,7 @@
 #include "editor/FontEditor.h"
 #include "features/outline/OutlineFontDialog.h"
 #include "features/outline/TextLineView.h"
+#include "features/outline/TextPreviewKeys.h"
 #include "fonts/MachineFont.h"
 #include "outline/CodeMap.h"
 #include "pictures/LogoTypes.h"
@@ -23,12 +24,6 @@
 #include "widgets/LogoImage.h"
 
 namespace gs::gui {
-
-namespace {
-
-const QString kSection = QStringLiteral("TextPreview/");
-
-} // namespace
 
 TfmTextPreview::TfmTextPreview(TfmFontEditor& editor) : QWidget(&editor, Qt::Window), editor_(&editor)
 {
@@ -62,12 +57,14 @@ TfmTextPreview::TfmTextPreview(TfmFontEditor& editor) : QWidget(&editor, Qt::Win
     scroll->setWidget(view_);
     top->addWidget(scroll, 1);
 
-    const auto settings = OpenSettings();
-    text_->setText(settings->value(kSection + QStringLiteral("Text"), QStringLiteral("Text Preview 123")).toString());
-    zoom_->setValue(IntSetting(*settings, kSection + QStringLiteral("Zoom"), 1, 8, 1));
-    color_ = QColor::fromRgb(QRgb(0xFF000000u | uint32_t(IntSetting(*settings, kSection + QStringLiteral("Color"), 0,
-                                                                     0xFFFFFF, 0x000080))));
-    background_->setCurrentIndex(IntSetting(*settings, kSection + QStringLiteral("Background"), 0, 3, 0));
+    {
+        using K = TTextPreviewKeys;
+        const TSettingsSection settings(K::Section);
+        text_->setText(settings.Get(K::Text));
+        zoom_->setValue(settings.Get(K::Zoom));
+        color_ = QColor::fromRgb(QRgb(0xFF000000u | uint32_t(settings.Get(K::Color))));
+        background_->setCurrentIndex(settings.Get(K::Background));
+    }
     view_->SetZoom(zoom_->value());
     view_->SetBackground(TPreviewBackground(background_->currentIndex()), color_);
 
@@ -132,11 +129,12 @@ void TfmTextPreview::Rebuild()
 
 void TfmTextPreview::SaveSettings() const
 {
-    const auto settings = OpenSettings();
-    settings->setValue(kSection + QStringLiteral("Text"), text_->text());
-    settings->setValue(kSection + QStringLiteral("Zoom"), zoom_->value());
-    settings->setValue(kSection + QStringLiteral("Background"), background_->currentIndex());
-    settings->setValue(kSection + QStringLiteral("Color"), int(color_.rgb() & 0xFFFFFF));
+    using K = TTextPreviewKeys;
+    TSettingsSection settings(K::Section);
+    settings.Set(K::Text, text_->text());
+    settings.Set(K::Zoom, zoom_->value());
+    settings.Set(K::Background, background_->currentIndex());
+    settings.Set(K::Color, int(color_.rgb() & 0xFFFFFF));
 }
 
 void TfmTextPreview::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 #include "features/palette/ColorClipboard.h"
 #include "features/palette/ColorClipViewer.h"
 #include "features/palette/ColorDrag.h"
+#include "features/palette/PaletteDesignerKeys.h"
 #include "features/palette/PaletteLists.h"
 #include "shell/AppSettings.h"
 
@@ -406,20 +407,20 @@ void TfmPaletteMgr::reject()
 
 void TfmPaletteMgr::ReadSettings()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(QString::fromLatin1(SettingsSection));
-    ckDragPalette_->setChecked(settings->value(QStringLiteral("Drag Palette"), true).toBool());
-    ckDragColors_->setChecked(settings->value(QStringLiteral("Drag SubPalette Colors"), true).toBool());
-    ckDragNames_->setChecked(settings->value(QStringLiteral("Drag SubPalette Names"), false).toBool());
+    using K = TPaletteDesignerKeys;
+    const TSettingsSection settings(K::Section);
+    ckDragPalette_->setChecked(settings.Get(K::DragPalette));
+    ckDragColors_->setChecked(settings.Get(K::DragColors));
+    ckDragNames_->setChecked(settings.Get(K::DragNames));
 }
 
 void TfmPaletteMgr::WriteSettings() const
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(QString::fromLatin1(SettingsSection));
-    settings->setValue(QStringLiteral("Drag Palette"), ckDragPalette_->isChecked());
-    settings->setValue(QStringLiteral("Drag SubPalette Colors"), ckDragColors_->isChecked());
-    settings->setValue(QStringLiteral("Drag SubPalette Names"), ckDragNames_->isChecked());
+    using K = TPaletteDesignerKeys;
+    TSettingsSection settings(K::Section);
+    settings.Set(K::DragPalette, ckDragPalette_->isChecked());
+    settings.Set(K::DragColors, ckDragColors_->isChecked());
+    settings.Set(K::DragNames, ckDragNames_->isChecked());
 }
 
 } // namespace gs::gui

@@ -83,9 +83,6 @@ public:
     // Repaints the palette list, the subpalette list and the preview.
     void RefreshPalette();
 
-    // The settings section and its keys.
-    static constexpr const char* SettingsSection = "Palette Designer";
-
 public slots:
     void reject() override;
 

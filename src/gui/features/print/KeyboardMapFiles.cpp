@@ -2,6 +2,7 @@
 
 #include "base/ConfigPaths.h"
 #include "chyron/KeyMaps.h"
+#include "features/print/KeyboardMapKeys.h"
 #include "shell/AppSettings.h"
 
 #include <QApplication>
@@ -13,9 +14,6 @@
 namespace gs::gui {
 
 namespace {
-
-const QString kSection = QStringLiteral("Keyboard_Maps");
-const QString kLastFolder = QStringLiteral("Last_Folder");
 
 struct TMapFolder {
     QString folder;
@@ -34,9 +32,8 @@ void ReadRememberedFolder()
     if (state.read)
         return;
     state.read = true;
-    auto settings = OpenSettings();
-    settings->beginGroup(kSection);
-    const QString folder = settings->value(kLastFolder, state.folder).toString();
+    using K = TKeyboardMapKeys;
+    const QString folder = TSettingsSection(K::Section).Get(K::LastFolder.Defaulting(state.folder));
     state.folder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
@@ -44,9 +41,7 @@ void KeepRememberedFolder(const QString& folder)
 {
     RememberedFolder().folder = folder;
     // Kept across runs too, so the dialog opens where the last map came from.
-    auto settings = OpenSettings();
-    settings->beginGroup(kSection);
-    settings->setValue(kLastFolder, folder);
+    TSettingsSection(TKeyboardMapKeys::Section).Set(TKeyboardMapKeys::LastFolder, folder);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "chyron/KeyMaps.h"
 #include "features/print/KeyboardMapFiles.h"
 #include "features/print/Printing.h"
+#include "features/print/PrintSheetKeys.h"
 #include "features/print/SheetPreview.h"
 #include "render/SheetPainter.h"
 #include "shell/AppSettings.h"
@@ -31,9 +32,6 @@
 namespace gs::gui {
 
 namespace {
-
-const QString kSection = QStringLiteral("Print_Machine_Font");
-const QString kUseCustom = QStringLiteral("Use_Custom_Kbd");
 
 constexpr int kOptionColumnWidth = 178;
 constexpr int kMaxHeaderChars = 32;
@@ -435,18 +433,18 @@ void TfmPrintStuff::ShowPrinterOrientation()
 
 void TfmPrintStuff::ReadSettings()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(kSection);
-    cbCustom_->setChecked(settings->value(kUseCustom, false).toBool());
-    RestoreWindowPlacement(*this, *settings);
+    using K = TPrintSheetKeys;
+    const TSettingsSection settings(K::Section);
+    cbCustom_->setChecked(settings.Get(K::UseCustomKeyboard));
+    RestoreWindowPlacement(*this, settings);
 }
 
 void TfmPrintStuff::WriteSettings()
 {
-    auto settings = OpenSettings();
-    settings->beginGroup(kSection);
-    settings->setValue(kUseCustom, cbCustom_->isChecked());
-    SaveWindowPlacement(*this, *settings);
+    using K = TPrintSheetKeys;
+    TSettingsSection settings(K::Section);
+    settings.Set(K::UseCustomKeyboard, cbCustom_->isChecked());
+    SaveWindowPlacement(*this, settings);
 }
 
 void TfmPrintStuff::showEvent(QShowEvent* event)

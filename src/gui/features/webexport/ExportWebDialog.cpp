@@ -24,8 +24,6 @@ namespace gs::gui {
 
 namespace {
 
-QString Key(const char* name) { return QString::fromLatin1(kExportWebSection) + "/" + name; }
-
 constexpr TWebFormat kFormats[5] = {wfTtf, wfWoff2, wfCss, wfHtml, wfBMFont};
 const char* const kFormatTexts[5] = {"Colour OpenType (.ttf)", "WOFF2 (.woff2)", "CSS @font-face rule (.css)",
                                      "Sample page (.html)", "BMFont (.fnt, .xml and PNG atlas)"};
@@ -44,30 +42,30 @@ QWidget* WithBrowse(QLineEdit* edit, QPushButton* button)
 
 TExportWebRec LoadExportWebRec()
 {
+    using K = TExportWebKeys;
+    const TSettingsSection s(K::Section);
     TExportWebRec rec;
-    auto s = OpenSettings();
     try {
-        rec.Formats = ParseWebFormats(s->value(Key("Formats"), QString::fromStdString(WebFormatsText(wfAll)))
-                                          .toString()
-                                          .toStdString());
+        rec.Formats = ParseWebFormats(s.Get(K::Formats).toStdString());
     } catch (const Exception&) {
         rec.Formats = wfAll;
     }
-    rec.Map_File = s->value(Key("Map_File"), rec.Map_File).toString();
-    rec.Output_Folder = s->value(Key("Output_Folder"), rec.Output_Folder).toString();
-    rec.Sample_Text = s->value(Key("Sample_Text"), rec.Sample_Text).toString();
-    rec.Padding = IntSetting(*s, Key("Padding"), 1, 64, 1);
+    rec.Map_File = s.Get(K::MapFile);
+    rec.Output_Folder = s.Get(K::OutputFolder);
+    rec.Sample_Text = s.Get(K::SampleText);
+    rec.Padding = s.Get(K::Padding);
     return rec;
 }
 
 void StoreExportWebRec(const TExportWebRec& rec)
 {
-    auto s = OpenSettings();
-    s->setValue(Key("Formats"), QString::fromStdString(WebFormatsText(rec.Formats)));
-    s->setValue(Key("Map_File"), rec.Map_File);
-    s->setValue(Key("Output_Folder"), rec.Output_Folder);
-    s->setValue(Key("Sample_Text"), rec.Sample_Text);
-    s->setValue(Key("Padding"), rec.Padding);
+    using K = TExportWebKeys;
+    TSettingsSection s(K::Section);
+    s.Set(K::Formats, QString::fromStdString(WebFormatsText(rec.Formats)));
+    s.Set(K::MapFile, rec.Map_File);
+    s.Set(K::OutputFolder, rec.Output_Folder);
+    s.Set(K::SampleText, rec.Sample_Text);
+    s.Set(K::Padding, rec.Padding);
 }
 
 TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)

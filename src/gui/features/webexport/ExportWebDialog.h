@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "export/WebExport.h"
+#include "features/webexport/ExportWebKeys.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -20,14 +21,12 @@ class TMachineFont;
 
 namespace gs::gui {
 
-inline constexpr const char* kExportWebSection = "Export_for_Web";
-
 struct TExportWebRec {
     unsigned Formats = wfAll;
     QString Map_File;      // empty: the default code map
     QString Output_Folder;
-    QString Sample_Text = QString::fromUtf8(kDefaultWebSample);
-    int Padding = 1;
+    QString Sample_Text = TExportWebKeys::SampleText.Default;
+    int Padding = TExportWebKeys::Padding.Default;
 };
 
 TExportWebRec LoadExportWebRec();
