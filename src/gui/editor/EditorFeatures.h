@@ -1,7 +1,8 @@
 #pragma once
 // Commands that features built on top of the editor add to every editor's menus. The program
 // registers them once at start, before the first editor is made; each editor then builds them
-// into its File or Window menu. The editor knows nothing of the features but this list.
+// into its File or Window menu (a command not registered is not there at all). The editor knows
+// nothing of the features but this list.
 #include <QString>
 
 #include <functional>
@@ -11,7 +12,8 @@ namespace gs::gui {
 
 class TfmFontEditor;
 
-enum TEditorMenu : int { emFile = 0, emWindow = 1 };
+// Where in the menus: File after the open commands, File after "Save As", or Window.
+enum TEditorMenu : int { emFile = 0, emWindow = 1, emFileSave = 2 };
 
 struct TFeatureCommand {
     QString Name;    // the action's object name ("cm_NewFromOutline")
@@ -23,6 +25,8 @@ struct TFeatureCommand {
 
 // Adds the command, or replaces the one of the same name.
 void RegisterFeatureCommand(TFeatureCommand command);
+// Removes the command of that name (editors made before keep theirs).
+void UnregisterFeatureCommand(const QString& name);
 const std::vector<TFeatureCommand>& FeatureCommands();
 
 } // namespace gs::gui
