@@ -500,6 +500,25 @@ TEST_F(EditorTest, TheCharacterMenuIsTheWindowsCommandsWithTheirKeys)
         EXPECT_EQ(edit->actions().contains(a), c.inEdit);
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.key)));
     }
+    // Every bound key, as the window's commands carry them.
+    const struct {
+        const char* id;
+        QList<QKeySequence> keys;
+    } bound[] = {
+        {"cm_WinEditCut", {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
+        {"cm_WinEditCopy", {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
+        {"cm_WinEditPaste", {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
+        {"cm_EditUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+        {"cm_EditRedo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+        {"cm_AddPictureLocalFile", {QKeySequence(Qt::Key_Insert)}},
+        {"cm_SavePictureLocalFile", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {"cm_Help", {QKeySequence(QKeySequence::HelpContents)}},
+        {"cm_PictureAtCursorFile", {}}, // shows Ctrl+S, which is Save Picture's
+    };
+    for (const auto& c : bound)
+        EXPECT_EQ(e->Action(c.id)->shortcuts(), c.keys) << c.id;
+    EXPECT_EQ(e->Action("cm_PictureAtCursorFile")->text(), "File in &Local Drive...\tCtrl+S");
+
     // No entry of the character menu is a second command with a key typed into its caption: one
     // that shows a key either has it bound, or shows a key of the grid's own.
     int gridKeys = 0;
