@@ -5,7 +5,8 @@
 // (colour number, untitled name, how it closes).
 //
 // The window's code is split by concern: FontEditor.cpp builds the window and keeps its state
-// and status; FontEditorMenus.cpp builds the actions and menus and decides what is enabled;
+// and status; FontEditorMenus.cpp holds the table of commands (caption, hint, icon, keys,
+// enabling rule), builds the actions, menus and tool bar from it and decides what is enabled;
 // FontEditorCommands.cpp turns commands into calls of the character, clipboard and picture
 // commands (CharacterCommands, ClipboardCommands, PictureCommands), which do the work through
 // the document's one edit path (FontDocument); FileCommands.cpp holds open, save and close;

@@ -70,7 +70,8 @@ struct TEditorCommand {
     // The character menu's own rule, where it differs from the window's; it holds while that
     // menu is open.
     TRule InLetterMenu = nullptr;
-    // A key the grid handles itself (its editor keys), shown beside the caption but not bound.
+    // A key shown beside the caption but not bound: one the grid handles itself (its editor keys),
+    // or another command's.
     const char* GridKey = nullptr;
     // Re-evaluated on its own when the system clipboard changes.
     bool FollowsClipboard = false;
@@ -86,7 +87,6 @@ bool SelectedJob(const TEditorCommandState& s, TLetterJob job)
     return s.Editor.LetterJobEnabled(TLetterScope::Selected, job);
 }
 
-// clang-format off
 const TEditorCommand kCommands[] = {
     // File.
     {"cm_NewFont", "New", "New Font Editor Window", "new", nullptr, nullptr,
@@ -232,7 +232,6 @@ const TEditorCommand kCommands[] = {
     {"cm_Help", "Help", "Help", nullptr, nullptr, nullptr, [](TfmFontEditor& e) { ShowHelp(&e); }, nullptr, nullptr,
      false, QKeySequence::HelpContents},
 };
-// clang-format on
 
 QString WithGridKey(const QString& caption, const char* key)
 {

@@ -39,10 +39,11 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [] { TFontEditors::Instance().UpdateAllActions(); });
         qApp->installEventFilter(this);
         if (QClipboard* clipboard = QGuiApplication::clipboard())
-            QObject::connect(clipboard, &QClipboard::dataChanged, this, [] { TFontEditors::Instance().UpdateAllClipboardCommands(); });
-        // macOS tells of other programs' clipboard changes only when this program is activated:
-        // there the clipboard is still looked at every 100 ms. X11 (XFixes), Windows and
-        // Wayland signal every change.
+            QObject::connect(clipboard, &QClipboard::dataChanged, this,
+                             [] { TFontEditors::Instance().UpdateAllClipboardCommands(); });
+        // Qt on X11 (through XFixes) and offscreen signals every change, also another program's.
+        // On macOS another program's change is told only when this program is activated: there
+        // the clipboard is still looked at every 100 ms.
         if (QGuiApplication::platformName() == QLatin1String("cocoa")) {
             poll_.setInterval(100);
             QObject::connect(&poll_, &QTimer::timeout, this, [this] {
