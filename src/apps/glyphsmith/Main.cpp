@@ -24,12 +24,12 @@
 #include "widgets/LogoClipViewer.h"
 #include "widgets/LogoViewer.h"
 #include "widgets/PictureDrag.h"
-#include "widgets/PictureTransfer.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -93,15 +93,7 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
     SetDragActiveTest(QStringLiteral("picture"), &PictureDragActive);
     connect(&TFontEditors::Instance().Signals(), &TEditorListSignals::lastEditorClosed, this,
             &TfmMain::LastEditorClosed);
-    timer_.setInterval(100);
-    connect(&timer_, &QTimer::timeout, this, &TfmMain::TimerTimer);
-    timer_.start();
-    // The start-up work runs as soon as the event loop does, not a whole interval later; the
-    // timer's own ticks then only watch the clipboard.
-    QTimer::singleShot(0, this, [this] {
-        if (!started_)
-            TimerTimer();
-    });
+    QTimer::singleShot(0, this, &TfmMain::TimerTimer);
     qApp->installEventFilter(this);
     InstallDialogFocusReturn();
 }
@@ -110,44 +102,31 @@ TfmMain::~TfmMain() = default;
 
 void TfmMain::TimerTimer()
 {
-    if (!started_) {
-        started_ = true;
-        static bool exitRegistered = false;
-        if (!exitRegistered) {
-            exitRegistered = true;
-            connect(qApp, &QCoreApplication::aboutToQuit, qApp, &SaveSettingsAtExit);
-        }
-        if (StartedByAutomation() || !OpenEditorAtStart)
-            return;
-        // A font named on the command line (a file manager's "open with") opens as that file, so
-        // that Save writes back to it; one that cannot be read is dropped without a word and the
-        // run goes on with a blank font.
-        TfmFontEditor* editor = nullptr;
-        std::error_code ec;
-        if (!fontArgument_.isEmpty() && std::filesystem::is_regular_file(fontArgument_.toStdString(), ec)) {
-            try {
-                editor = TFontEditors::Instance().OpenInfinit(nullptr, QFileInfo(fontArgument_).absoluteFilePath(),
-                                                              true);
-            } catch (...) {
-                editor = nullptr;
-            }
-        }
-        if (!editor)
-            CreateEditor()->show();
-        emit firstEditorOpened();
+    if (started_)
         return;
+    started_ = true;
+    static bool exitRegistered = false;
+    if (!exitRegistered) {
+        exitRegistered = true;
+        connect(qApp, &QCoreApplication::aboutToQuit, qApp, &SaveSettingsAtExit);
     }
-    const bool picture = ClipboardHasPicture();
-    if (picture == clipboardHadPicture_)
+    if (StartedByAutomation() || !OpenEditorAtStart)
         return;
-    for (TfmFontEditor* e : TFontEditors::Instance().List()) {
+    // A font named on the command line (a file manager's "open with") opens as that file, so
+    // that Save writes back to it; one that cannot be read is dropped without a word and the
+    // run goes on with a blank font.
+    TfmFontEditor* editor = nullptr;
+    std::error_code ec;
+    if (!fontArgument_.isEmpty() && std::filesystem::is_regular_file(fontArgument_.toStdString(), ec)) {
         try {
-            e->UpdateClipboardCommands();
+            editor = TFontEditors::Instance().OpenInfinit(nullptr, QFileInfo(fontArgument_).absoluteFilePath(), true);
         } catch (...) {
-            break;
+            editor = nullptr;
         }
     }
-    clipboardHadPicture_ = picture;
+    if (!editor)
+        CreateEditor()->show();
+    emit firstEditorOpened();
 }
 
 void TfmMain::LastEditorClosed()
@@ -208,7 +187,6 @@ int RunGlyphsmith(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    TfmFontEditor::ExportForWebCommand = ExportEditorFontForWeb;
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
     QApplication::setApplicationVersion(QStringLiteral(GLYPHSMITH_VERSION));
@@ -220,6 +198,7 @@ int RunGlyphsmith(int argc, char** argv)
     // Feature commands join the editors' menus before the first editor is made.
     AddEditorFeatures();
     RegisterOutlineCommands();
+    RegisterWebExportCommand();
     TfmMain main(options.automation ? QString() : options.fontArgument);
     // Before the first tick, which must know whether the bus started the run.
     std::unique_ptr<automation::TAutomationServer> server = StartAutomation(options.automation);

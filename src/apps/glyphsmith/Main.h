@@ -1,10 +1,9 @@
 #pragma once
-// The program's spine: the hidden main window with its 100 ms timer (start-up work on the first
-// tick, clipboard watching afterwards), the end of the run when the last editor closes, and the
-// entry sequence.
+// The program's spine: the hidden main window with its start-up work, the end of the run when the
+// last editor closes, and the entry sequence. (The editors' paste commands follow the clipboard
+// on their own: FontEditors.cpp.)
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -20,8 +19,7 @@ public:
     bool Started() const { return started_; }
     // False: the first tick opens no editor (the run starts with the font browser).
     bool OpenEditorAtStart = true;
-    bool ClipboardHadPicture() const { return clipboardHadPicture_; }
-    // One timer tick (the timer calls it every 100 ms).
+    // The start-up work, once: it runs as soon as the event loop does; later calls do nothing.
     void TimerTimer();
     // The last editor is gone: ends a standalone run.
     void LastEditorClosed();
@@ -42,10 +40,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTimer timer_;
     QString fontArgument_;
     bool started_ = false;
-    bool clipboardHadPicture_ = false;
 };
 
 // Saves the shared Lyric settings to "default.lfs"; failures are swallowed.

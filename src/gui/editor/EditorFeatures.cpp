@@ -25,6 +25,11 @@ void RegisterFeatureCommand(TFeatureCommand command)
         commands.push_back(std::move(command));
 }
 
+void UnregisterFeatureCommand(const QString& name)
+{
+    std::erase_if(Commands(), [&](const TFeatureCommand& c) { return c.Name == name; });
+}
+
 const std::vector<TFeatureCommand>& FeatureCommands() { return Commands(); }
 
 const TFeatureCommand* FindFeatureCommand(const QString& name)

@@ -89,10 +89,6 @@ TfmFontEditor::TfmFontEditor(std::unique_ptr<TMachineFont> font) : QMainWindow(n
     BuildToolBar();
     BuildStatusBar();
 
-    idleTimer_.setSingleShot(true);
-    idleTimer_.setInterval(0);
-    connect(&idleTimer_, &QTimer::timeout, this, &TfmFontEditor::UpdateActions);
-
     // Size and place: centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                            : QRect(0, 0, 1024, 768);
@@ -424,17 +420,6 @@ bool TfmFontEditor::eventFilter(QObject* watched, QEvent* event)
     // keys: decide with the state of this moment, not of the last idle time.
     if (event->type() == QEvent::ShortcutOverride && watched == grid_)
         UpdateActions();
-    if (!idleTimer_.isActive()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyRelease:
-        case QEvent::FocusIn:
-            idleTimer_.start();
-            break;
-        default:
-            break;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

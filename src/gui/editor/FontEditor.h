@@ -5,7 +5,8 @@
 // (colour number, untitled name, how it closes).
 //
 // The window's code is split by concern: FontEditor.cpp builds the window and keeps its state
-// and status; FontEditorMenus.cpp builds the actions and menus and decides what is enabled;
+// and status; FontEditorMenus.cpp holds the table of commands (caption, hint, icon, keys,
+// enabling rule), builds the actions, menus and tool bar from it and decides what is enabled;
 // FontEditorCommands.cpp turns commands into calls of the character, clipboard and picture
 // commands (CharacterCommands, ClipboardCommands, PictureCommands), which do the work through
 // the document's one edit path (FontDocument); FileCommands.cpp holds open, save and close;
@@ -22,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -42,16 +44,29 @@ class TColorNoBox;
 class TFontUndoStack;
 struct TFontEdit;
 
+// The scopes of the character menu's scoped jobs: which characters a job works on.
+enum class TLetterScope : int { Current = 0, Selected = 1, Marked = 2 };
+// The character menu's scoped jobs.
+enum class TLetterJob : int {
+    Delete = 0,
+    SetMarker = 1,
+    ClearMarker = 2,
+    ToggleMarker = 3,
+    EnableMix = 4,
+    DisableMix = 5,
+    ToggleMix = 6,
+    AddFromLogoClipboard = 7,
+    AddFromFile = 8,
+    SendToLogoClipboard = 10,
+    SaveToFile = 12,
+};
+
 class TfmFontEditor : public QMainWindow, public IEditorListEntry {
     Q_OBJECT
 public:
     // Takes the font (a new blank font numbered 1000 when null). Use CreateEditor.
     explicit TfmFontEditor(std::unique_ptr<TMachineFont> font);
     ~TfmFontEditor() override;
-
-    // File -> "Export for Web and Graphics...": the feature that does it, set by the program; the
-    // command is hidden without it.
-    static inline std::function<void(TfmFontEditor&)> ExportForWebCommand;
 
     // ---- state ----
     // The open font: the font, its history, Modified and where it is saved all live there.
@@ -70,8 +85,10 @@ public:
     void UpdateStatus();
     void UpdateCaption();
     QString DisplayName() const;
+    // Enables the commands by their rules (those of the character menu while it is open).
     void UpdateActions() override;
-    void UpdateClipboardCommands();
+    // Only the paste commands, after the system clipboard changed.
+    void UpdateClipboardCommands() override;
     // Undo and Redo: named after the command they run, enabled as the undo stack says.
     void UpdateUndoCommands();
     QString StatusText(int panel) const;
@@ -129,10 +146,10 @@ public:
     void InitializeToMarked();
     void InitializeToSpecials();
     void InitializeToBlank();
-    // The scoped jobs of the character menu: scope 0 current, 1 selected, 2 marked.
-    bool LetterJobEnabled(int scope, int job) const;
-    void DoLetterJob(int scope, int job);
-    // Enables the character menu's entries as it does before it opens.
+    // The scoped jobs of the character menu.
+    bool LetterJobEnabled(TLetterScope scope, TLetterJob job) const;
+    void DoLetterJob(TLetterScope scope, TLetterJob job);
+    // Enables the character menu's entries by its rules, as before it opens.
     void PrepareLetterMenu();
     // Enables the entries of the Add Picture and Save Picture drop-downs as they open.
     void PreparePictureMenus();
@@ -194,7 +211,9 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void BuildLetterMenu();
-    QMenu* BuildScopedMenu(QMenu* parent, const QString& title, int scope);
+    QMenu* BuildScopedMenu(QMenu* parent, const QString& title, TLetterScope scope);
+    // Applies every command's enabling rule; letterMenu: the character menu's rule where it has one.
+    void UpdateCommands(bool letterMenu);
     void RunCommand(const std::function<void()>& command);
     bool CloseQuery();
     // Neither modified nor saved anywhere: opening a font may replace this one.
@@ -203,8 +222,8 @@ private:
     void EditorKey(TCharGrid::EditorKey key);
     bool AnyFlagged(const TCodeFlags& flags, const std::function<bool(int)>& test) const;
     void KeepOnly(const QString& name, const std::function<bool(int)>& keep);
-    bool CodeFlagged(int scope, int code) const;
-    int FirstFlagged(int scope) const;
+    bool CodeFlagged(TLetterScope scope, int code) const;
+    int FirstFlagged(TLetterScope scope) const;
     void WireDrags();
     void ReportLater(const QString& message, bool warning);
 
@@ -222,19 +241,20 @@ private:
     std::exception_ptr closeError_;
 
     QHash<QString, QAction*> actions_;
+    std::vector<QAction*> commands_; // the command table's, in its order
     QMenu* windowMenu_ = nullptr;
     QAction* windowMenuFixedEnd_ = nullptr;
     QActionGroup* windowGroup_ = nullptr;
     QMenu* pmLetter_ = nullptr;
     QMenu* pmLoad_ = nullptr;
     QMenu* pmSave_ = nullptr;
+    QMenu* pictureAtCursorMenu_ = nullptr; // in pmSave_: enabled only on a character with a picture
     QMenu* pasteMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     TColorNoBox* cbColorNo_ = nullptr;
     QLabel* colorLabel_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     QLabel* modifiedPanel_ = nullptr;
-    QTimer idleTimer_;
     TCodeFlags dragEntrySelection_{}; // the selection when the drag in progress entered the grid
 };
 

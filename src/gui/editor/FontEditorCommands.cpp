@@ -72,14 +72,17 @@ void TfmFontEditor::EditorKey(TCharGrid::EditorKey key)
 
 // ---- scoped jobs of the character menu ----
 
-bool TfmFontEditor::CodeFlagged(int scope, int code) const
+bool TfmFontEditor::CodeFlagged(TLetterScope scope, int code) const
 {
-    if (scope == 0)
-        return code == grid_->CurrentChar();
-    return scope == 1 ? grid_->IsSelected(code) : grid_->IsMarked(code);
+    switch (scope) {
+    case TLetterScope::Current: return code == grid_->CurrentChar();
+    case TLetterScope::Selected: return grid_->IsSelected(code);
+    case TLetterScope::Marked: return grid_->IsMarked(code);
+    }
+    return false;
 }
 
-int TfmFontEditor::FirstFlagged(int scope) const
+int TfmFontEditor::FirstFlagged(TLetterScope scope) const
 {
     for (int c = 0; c < kGridCodes; ++c)
         if (CodeFlagged(scope, c))
@@ -87,37 +90,37 @@ int TfmFontEditor::FirstFlagged(int scope) const
     return -1;
 }
 
-void TfmFontEditor::DoLetterJob(int scope, int job)
+void TfmFontEditor::DoLetterJob(TLetterScope scope, TLetterJob job)
 {
+    using enum TLetterJob;
     if (!LetterJobEnabled(scope, job))
         return;
     TFontCodeSet codes;
     for (int c = 0; c < kGridCodes; ++c)
         codes[size_t(c)] = CodeFlagged(scope, c);
     std::unique_ptr<TWaitCursor> wait;
-    if (scope != 0)
+    if (scope != TLetterScope::Current)
         wait = std::make_unique<TWaitCursor>();
     switch (job) {
-    case 0: DeleteChars(*doc_, codes); break;
-    case 1: case 2: case 3:
+    case Delete: DeleteChars(*doc_, codes); break;
+    case SetMarker: case ClearMarker: case ToggleMarker:
         for (int c = 0; c < kGridCodes; ++c)
             if (codes[size_t(c)])
-                grid_->SetMarked(c, job == 1 ? true : job == 2 ? false : !grid_->IsMarked(c));
+                grid_->SetMarked(c, job == SetMarker ? true : job == ClearMarker ? false : !grid_->IsMarked(c));
         break;
-    case 4: ChangeMixMode(*doc_, codes, TMixChange::Enable); break;
-    case 5: ChangeMixMode(*doc_, codes, TMixChange::Disable); break;
-    case 6: ChangeMixMode(*doc_, codes, TMixChange::Toggle); break;
-    case 7: PasteFromLogoClipboard(FirstFlagged(scope)); break;
-    case 8: AddPictureFromFile(FirstFlagged(scope)); break;
-    case 10: {
+    case EnableMix: ChangeMixMode(*doc_, codes, TMixChange::Enable); break;
+    case DisableMix: ChangeMixMode(*doc_, codes, TMixChange::Disable); break;
+    case ToggleMix: ChangeMixMode(*doc_, codes, TMixChange::Toggle); break;
+    case AddFromLogoClipboard: PasteFromLogoClipboard(FirstFlagged(scope)); break;
+    case AddFromFile: AddPictureFromFile(FirstFlagged(scope)); break;
+    case SendToLogoClipboard: {
         TLogoClipboardUpdate update;
         for (int c = 0; c < kGridCodes; ++c)
             if (codes[size_t(c)])
-                SendToLogoClipboard(c);
+                this->SendToLogoClipboard(c); // the member, not the job
         break;
     }
-    case 12: SavePictureToFile(FirstFlagged(scope)); break;
-    default: break;
+    case SaveToFile: SavePictureToFile(FirstFlagged(scope)); break;
     }
     UpdateStatus();
 }
@@ -131,7 +134,7 @@ void TfmFontEditor::DeleteSelected()
     UpdateStatus();
 }
 
-void TfmFontEditor::ToggleMarker() { DoLetterJob(1, 3); }
+void TfmFontEditor::ToggleMarker() { DoLetterJob(TLetterScope::Selected, TLetterJob::ToggleMarker); }
 
 void TfmFontEditor::ToggleMixModeOfSelection()
 {

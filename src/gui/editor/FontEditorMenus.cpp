@@ -1,5 +1,6 @@
-// The editor's commands as actions, its menus, tool bar and character menu, and the rules that
-// enable them.
+// The editor's commands, declared once in one table (id, caption, hint, icon, keys, enabling
+// rule, what runs), the menus, tool bar and character menu built from them, and the work-out of
+// what is enabled.
 #include "editor/FontEditor.h"
 
 #include "editor/CharacterCommands.h"
@@ -29,131 +30,244 @@ namespace gs::gui {
 
 namespace {
 
-// Tags of the tool-bar drop-downs' entries whose enabling has a rule of its own.
-constexpr int kPictureAtCursorTag = 16;
-constexpr int kLogoClipboardTag = 32;
+// What the enabling rules look at, worked out once per update.
+struct TEditorCommandState {
+    const TfmFontEditor& Editor;
+    bool Infinit = false;
+    bool CurSelected = false;
+    // The current character is selected and is the only one selected.
+    bool Single = false;
+    bool CurPicture = false;
+    bool CurRGBPicture = false;
+    bool AnySelectedPicture = false;
+    bool AnySelectedTarget = false;
+    bool AnyRGB = false;     // an RGB character with data
+    bool AnySpecial = false; // a special character with data
+    int Selected = 0;
+    int Marked = 0;
+    bool AnyUnmodifiedEditor = false;
+    bool LogoClip = false;         // the logo clipboard has a current picture
+    bool ClipboardPicture = false; // the system clipboard offers a picture
+    bool ClipboardLink = false;    // ... or a picture file name
+};
+
+// Printing, the browser, the palette editor and the Lyric settings are features on top of the
+// editor: it places their commands, and the feature registered under the same name does the work.
+void RunFeature(TfmFontEditor& editor, const char* name)
+{
+    // A copy: the work may register commands itself.
+    if (const TFeatureCommand* command = FindFeatureCommand(QLatin1String(name)))
+        if (const auto run = command->Run)
+            run(editor);
+}
+
+using TRule = bool (*)(const TEditorCommandState& s);
+using TRun = void (*)(TfmFontEditor& e);
+
+struct TEditorCommand {
+    const char* Id;
+    const char* Caption;
+    const char* Hint;
+    const char* Icon; // an EditorIcon name; null: none
+    // Bound shortcuts, "; " between two (the first is the one menus show); null: none.
+    const char* Keys;
+    TRule Enabled; // null: always enabled
+    TRun Run;
+    // The character menu's own rule, where it differs from the window's; it holds while that
+    // menu is open.
+    TRule InLetterMenu = nullptr;
+    // A key shown beside the caption but not bound: one the grid handles itself (its editor keys),
+    // or another command's.
+    const char* GridKey = nullptr;
+    // Re-evaluated on its own when the system clipboard changes.
+    bool FollowsClipboard = false;
+    QKeySequence::StandardKey StandardKey = QKeySequence::UnknownKey;
+};
+
+// Rules that are not one expression of the state.
+bool CanPaste(const TEditorCommandState& s) { return s.Single && s.ClipboardPicture; }
+bool CanPasteLogo(const TEditorCommandState& s) { return s.Single && s.LogoClip; }
+bool AnySelected(const TEditorCommandState& s) { return s.Selected > 0; }
+bool SelectedJob(const TEditorCommandState& s, TLetterJob job)
+{
+    return s.Editor.LetterJobEnabled(TLetterScope::Selected, job);
+}
+
+const TEditorCommand kCommands[] = {
+    // File.
+    {"cm_NewFont", "New", "New Font Editor Window", "new", nullptr, nullptr,
+     [](TfmFontEditor&) { CreateEditor()->show(); }},
+    {"cm_OpenFont", "Open...", "Open a Font File", "open", nullptr, nullptr,
+     [](TfmFontEditor& e) { e.OpenFont(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); }},
+    {"cm_OpenInfinit", "Open Infinit Font...", "Open iNFiNiT! Machine Font", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.OpenInfinitCommand(); }},
+    {"cm_OpenLyric", "Open Lyric Font...", "Open Lyric Font", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.OpenLyricCommand(); }},
+    {"cm_OpenInfinitHere", "Open Infinit Font here...", "Open iNFiNiT Machine Font into this Editor", nullptr, nullptr,
+     nullptr, [](TfmFontEditor& e) { e.OpenInfinitHere(); }},
+    {"cm_OpenLyricHere", "Open Lyric Font here...", "Open Lyric Font into this Editor", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.OpenLyricHere(); }},
+    {"cm_SaveFont", "Save", "Save Font", "save", nullptr, nullptr, [](TfmFontEditor& e) { e.Save(); }},
+    {"cm_SaveInfinit", "Save as Infinit Font...", "Save As iNFiNiT! Machine Font", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.SaveAs(ffInfinit); }},
+    {"cm_SaveLyric", "Save as Lyric Font...", "Save as Lyric Font", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.SaveAs(ffLyric); }},
+    {"cm_SaveFontAsFile", "File in &Local Drive...", "Save the Font As", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.SaveAs(e.Document()->Format()); }},
+    {"cm_CloseFont", "Close", "Close Editor", "close", nullptr, nullptr, [](TfmFontEditor& e) { e.CloseFont(); }},
+    {"cm_CloseAllUnmodified", "Close All unmodified Editors", "Close All Unmodified Editors", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.AnyUnmodifiedEditor; },
+     [](TfmFontEditor&) { TFontEditors::Instance().CloseAllUnmodified(); }},
+    {"cm_CloseAll", "Close All Editors", "Close All Editors", nullptr, nullptr, nullptr,
+     [](TfmFontEditor&) { TFontEditors::Instance().CloseAll(); }},
+    {"cm_PrintFont", "Print...", "Print", "print", nullptr, nullptr,
+     [](TfmFontEditor& e) { RunFeature(e, "cm_PrintFont"); }},
+    {"cm_PrintSetup", "Print Setup...", "Print Setup", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { RunFeature(e, "cm_PrintSetup"); }},
+
+    // Edit. (Undo and Redo follow the undo stack: UpdateUndoCommands.)
+    {"cm_EditUndo", "Undo", "Undo", "undo", "Ctrl+Z",
+     [](const TEditorCommandState& s) { return s.Editor.Document()->UndoStack()->canUndo(); }, [](TfmFontEditor& e) {
+         TWaitCursor wait;
+         e.Document()->UndoStack()->undo();
+     }},
+    {"cm_EditRedo", "Redo", "Redo", "redo", "Ctrl+Shift+Z; Ctrl+Y",
+     [](const TEditorCommandState& s) { return s.Editor.Document()->UndoStack()->canRedo(); }, [](TfmFontEditor& e) {
+         TWaitCursor wait;
+         e.Document()->UndoStack()->redo();
+     }},
+    {"cm_WinEditCut", "Cut", "Cut", "cut", "Ctrl+X; Shift+Del",
+     [](const TEditorCommandState& s) { return s.Single && s.CurPicture; }, [](TfmFontEditor& e) { e.Cut(); }},
+    {"cm_WinEditCopy", "Copy", "Copy", "copy", "Ctrl+C; Ctrl+Ins",
+     [](const TEditorCommandState& s) { return s.CurSelected && s.AnySelectedPicture; },
+     [](TfmFontEditor& e) { e.Copy(); }},
+    {"cm_WinEditPaste", "Paste", "Paste", "paste", "Ctrl+V; Shift+Ins", CanPaste,
+     [](TfmFontEditor& e) { e.Paste(false); }, nullptr, nullptr, true},
+    {"cm_WinEditPasteLink", "Paste Link", "Paste Link", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Single && s.ClipboardLink; },
+     [](TfmFontEditor& e) { e.Paste(true); }, nullptr, nullptr, true},
+    {"cm_LogoEditPaste", "Paste from Logo Clipboard", "Paste from Logo Clipboard", nullptr, nullptr, CanPasteLogo,
+     [](TfmFontEditor& e) { e.PasteFromLogoClipboard(e.CurrentChar()); }, nullptr, nullptr, true},
+    // The tool bar's Paste always pastes from the system clipboard; its drop-down has the others.
+    {"cm_Paste", "Paste", "Paste", "paste", nullptr,
+     [](const TEditorCommandState& s) { return CanPaste(s) || CanPasteLogo(s); },
+     [](TfmFontEditor& e) { e.Paste(false); }, nullptr, nullptr, true},
+    {"cm_DeleteSelected", "Delete", "Delete", nullptr, "Ctrl+Del", nullptr, [](TfmFontEditor& e) { e.DeleteSelected(); },
+     [](const TEditorCommandState& s) { return SelectedJob(s, TLetterJob::Delete); }},
+    {"cm_SelectAll", "Select All", "Select All", nullptr, "Ctrl+A", nullptr, [](TfmFontEditor& e) { e.SelectAll(); },
+     [](const TEditorCommandState& s) { return s.Selected < kGridCodes; }},
+    {"cm_ToggleMarker", "Toggle Marker", "Toggle Marker", nullptr, "Space", AnySelected,
+     [](TfmFontEditor& e) { e.ToggleMarker(); }},
+
+    // Pictures in and out.
+    {"cm_AddPictureLocalFile", "File in &Local Drive...", "Add Picture from File", "addpicture", "Ins", nullptr,
+     [](TfmFontEditor& e) { e.AddPictureFromFile(e.CurrentChar()); }},
+    {"cm_SavePictureLocalFile", "Save Picture", "Save Picture to File", "savepicture", "Ctrl+S", nullptr,
+     [](TfmFontEditor& e) { e.SavePictureToFile(e.CurrentChar()); }},
+    // Ctrl+S belongs to Save Picture; this entry of the Save Picture drop-down only shows it.
+    {"cm_PictureAtCursorFile", "File in &Local Drive...", "Save Picture to File", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.CurPicture; },
+     [](TfmFontEditor& e) { e.SavePictureToFile(e.CurrentChar()); }, nullptr, "Ctrl+S"},
+    {"cm_LogoPasteAtCursor", "Logo &Clipboard", "Picture at cursor from the Logo Clipboard", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.LogoClip; },
+     [](TfmFontEditor& e) { e.PasteFromLogoClipboard(e.CurrentChar()); }},
+    {"cm_MergeGraphics", "Machine Font in Local Drive...", "Merge Graphics from a Machine Font", nullptr, nullptr,
+     nullptr, [](TfmFontEditor& e) { e.MergeGraphics(); }},
+    {"cm_SaveFontPictures", "Suite of Picture Files in Local Drive...", "Save the Font as Picture Files", nullptr,
+     nullptr, nullptr, [](TfmFontEditor& e) { e.SaveFontPictures(); }},
+
+    // Characters.
+    {"cm_ClearTargetFileName", "Clear Target File Name", "Clear Target File Name", nullptr, "Alt+Del",
+     [](const TEditorCommandState& s) { return s.AnySelectedTarget; },
+     [](TfmFontEditor& e) { e.ClearTargetFileName(); }},
+    {"cm_SetAsSampleChar", "Set As Sample Character", "Set As Sample Character", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.CurPicture && s.Single; },
+     [](TfmFontEditor& e) { e.SetAsSampleChar(); }},
+    // The character menu's own commands. Ctrl+M is the grid's key, which toggles in either format.
+    {"cm_ToggleMixMode", "Toggle Mix Mode", "Toggle Mix Mode", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return SelectedJob(s, TLetterJob::ToggleMix); },
+     [](TfmFontEditor& e) { e.ToggleMixModeOfSelection(); }, nullptr, "Ctrl+M"},
+    {"cm_InvertSelection", "Invert Selection", "Invert Selection", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.InvertSelection(); }},
+    {"cm_SelectSpecialChars", "Select Special Chars", "Select Special Chars", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.AnySpecial; }, [](TfmFontEditor& e) { e.SelectSpecialChars(); }},
+    {"cm_CopySelection", "Copy Selection", "Copy Selection", nullptr, nullptr, AnySelected,
+     [](TfmFontEditor& e) { e.CopySelection(); }},
+    {"cm_PasteSelection", "Paste Selection", "Paste Selection", nullptr, nullptr,
+     [](const TEditorCommandState&) { return SelectionCopied(); }, [](TfmFontEditor& e) { e.PasteSelection(); }},
+    {"cm_InvertMarkers", "Invert Markers", "Invert Markers", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.InvertMarkers(); }},
+    {"cm_ClearAllMarkers", "Clear All Markers", "Clear All Markers", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Marked > 0; }, [](TfmFontEditor& e) { e.ClearAllMarkers(); }},
+    {"cm_CopyMarkers", "Copy Markers", "Copy Markers", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Marked > 0; }, [](TfmFontEditor& e) { e.CopyMarkers(); }},
+    {"cm_PasteMarkers", "Paste Markers", "Paste Markers", nullptr, nullptr,
+     [](const TEditorCommandState&) { return MarkersCopied(); }, [](TfmFontEditor& e) { e.PasteMarkers(); }},
+
+    // Windows.
+    {"cm_ShowClipboard", "View Logo Clipboard", "View Logo Clipboard", "clipboard", nullptr, nullptr,
+     [](TfmFontEditor&) { ShowLogoClipViewer(); }},
+    {"cm_ShowBrowser", "View Custom Font Browser", "Show iNFiNiT! Machine Font Browser", "browse", nullptr, nullptr,
+     [](TfmFontEditor& e) { RunFeature(e, "cm_ShowBrowser"); }},
+
+    // Tools.
+    {"cm_EditFontName", "Edit Font Name...", "Edit Font Name", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Infinit; }, [](TfmFontEditor& e) { e.EditFontName(); }},
+    {"cm_EditLyricSettings", "Edit Lyric Settings...", "Edit Lyric Settings", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { RunFeature(e, "cm_EditLyricSettings"); }},
+    {"cm_EditPalette", "Edit Palette...", "Edit Palette", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Infinit; }, [](TfmFontEditor& e) { RunFeature(e, "cm_EditPalette"); }},
+    {"cm_FixPictureRGB", "Fix Picture RGB...", "Repair a Picture whose RGB values exceed its Alpha", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.CurPicture && s.CurRGBPicture; },
+     [](TfmFontEditor& e) { e.FixPictureRGB(e.CurrentChar()); }},
+    {"cm_Initialize2RGB", "Initialize to only RGB Chars", "Initialize to only RGB Chars", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Infinit && s.AnyRGB; }, [](TfmFontEditor& e) { e.InitializeToRGB(); }},
+    {"cm_Initialize2Marked", "Initialize to only Marked Chars", "Initialize to only Marked Chars", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Marked > 0; }, [](TfmFontEditor& e) { e.InitializeToMarked(); }},
+    {"cm_Initialize2Specs", "Initialize to only Special Chars", "Initialize to only Special Chars", nullptr, nullptr,
+     [](const TEditorCommandState& s) { return s.Infinit && s.AnySpecial; },
+     [](TfmFontEditor& e) { e.InitializeToSpecials(); }},
+    {"cm_BlankFont", "Initialize to Blank Font", "Initialize to Blank Font", nullptr, nullptr, nullptr,
+     [](TfmFontEditor& e) { e.InitializeToBlank(); }},
+
+    // Help.
+    {"cm_About", "About...", "About", nullptr, nullptr, nullptr, [](TfmFontEditor& e) {
+         TfmAbout about(&e);
+         about.exec();
+     }},
+    {"cm_Help", "Help", "Help", nullptr, nullptr, nullptr, [](TfmFontEditor& e) { ShowHelp(&e); }, nullptr, nullptr,
+     false, QKeySequence::HelpContents},
+};
+
+QString WithGridKey(const QString& caption, const char* key)
+{
+    if (!key)
+        return caption;
+    return caption + QLatin1Char('\t') + QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText);
+}
 
 } // namespace
 
 void TfmFontEditor::BuildActions()
 {
-    // File commands.
-    MakeAction("cm_NewFont", "New", "New Font Editor Window", EditorIcon("new"), [] { CreateEditor()->show(); });
-    MakeAction("cm_OpenFont", "Open...", "Open a Font File", EditorIcon("open"), [this] {
-        OpenFont(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
-    });
-    MakeAction("cm_OpenInfinit", "Open Infinit Font...", "Open iNFiNiT! Machine Font", {}, [this] { OpenInfinitCommand(); });
-    MakeAction("cm_OpenLyric", "Open Lyric Font...", "Open Lyric Font", {}, [this] { OpenLyricCommand(); });
-    MakeAction("cm_OpenInfinitHere", "Open Infinit Font here...", "Open iNFiNiT Machine Font into this Editor", {},
-               [this] { OpenInfinitHere(); });
-    MakeAction("cm_OpenLyricHere", "Open Lyric Font here...", "Open Lyric Font into this Editor", {},
-               [this] { OpenLyricHere(); });
-    MakeAction("cm_SaveFont", "Save", "Save Font", EditorIcon("save"), [this] { Save(); });
-    MakeAction("cm_SaveInfinit", "Save as Infinit Font...", "Save As iNFiNiT! Machine Font", {}, [this] { SaveAs(ffInfinit); });
-    MakeAction("cm_SaveLyric", "Save as Lyric Font...", "Save as Lyric Font", {}, [this] { SaveAs(ffLyric); });
-    MakeAction("cm_SaveFontAsFile", "File in &Local Drive...", "Save the Font As", {}, [this] { SaveAs(doc_->Format()); });
-    MakeAction("cm_CloseFont", "Close", "Close Editor", EditorIcon("close"), [this] { CloseFont(); });
-    MakeAction("cm_CloseAllUnmodified", "Close All unmodified Editors", "Close All Unmodified Editors", {},
-               [] { TFontEditors::Instance().CloseAllUnmodified(); });
-    MakeAction("cm_CloseAll", "Close All Editors", "Close All Editors", {}, [] { TFontEditors::Instance().CloseAll(); });
-    // The features on top of the editor do the work of the commands it places for them.
-    auto feature = [this](const char* name) {
-        return [this, name] {
-            // A copy: the work may register commands itself.
-            if (const TFeatureCommand* command = FindFeatureCommand(QLatin1String(name)))
-                if (const auto run = command->Run)
-                    run(*this);
-        };
-    };
-    MakeAction("cm_PrintFont", "Print...", "Print", EditorIcon("print"), feature("cm_PrintFont"));
-    MakeAction("cm_PrintSetup", "Print Setup...", "Print Setup", {}, feature("cm_PrintSetup"));
-
-    // Edit commands.
-    MakeAction("cm_EditUndo", "Undo", "Undo", EditorIcon("undo"), [this] {
-        TWaitCursor wait;
-        doc_->UndoStack()->undo();
-    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    MakeAction("cm_EditRedo", "Redo", "Redo", EditorIcon("redo"), [this] {
-        TWaitCursor wait;
-        doc_->UndoStack()->redo();
-    })->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    for (const TEditorCommand& c : kCommands) {
+        QAction* a = MakeAction(QString::fromLatin1(c.Id), WithGridKey(QString::fromLatin1(c.Caption), c.GridKey),
+                                QString::fromLatin1(c.Hint), c.Icon ? EditorIcon(QString::fromLatin1(c.Icon)) : QIcon(),
+                                [this, run = c.Run] { run(*this); });
+        commands_.push_back(a);
+        if (c.Keys)
+            a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(c.Keys)));
+        else if (c.StandardKey != QKeySequence::UnknownKey)
+            a->setShortcut(QKeySequence(c.StandardKey));
+    }
+    for (const TFeatureCommand& command : FeatureCommands())
+        if (command.Menu != emOwnPlace)
+            MakeAction(command.Name, command.Caption, command.Hint, {}, [this, run = command.Run] { run(*this); });
     for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
         connect(doc_->UndoStack(), signal, this, &TfmFontEditor::UpdateUndoCommands);
     for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
         connect(doc_->UndoStack(), signal, this, &TfmFontEditor::UpdateUndoCommands);
-    MakeAction("cm_WinEditCut", "Cut", "Cut", EditorIcon("cut"), [this] { Cut(); })
-        ->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
-    MakeAction("cm_WinEditCopy", "Copy", "Copy", EditorIcon("copy"), [this] { Copy(); })
-        ->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")});
-    MakeAction("cm_WinEditPaste", "Paste", "Paste", EditorIcon("paste"), [this] { Paste(false); })
-        ->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")});
-    MakeAction("cm_WinEditPasteLink", "Paste Link", "Paste Link", {}, [this] { Paste(true); });
-    MakeAction("cm_LogoEditPaste", "Paste from Logo Clipboard", "Paste from Logo Clipboard", {},
-               [this] { PasteFromLogoClipboard(CurrentChar()); });
-    // The tool bar's Paste always pastes from the system clipboard; its drop-down has the others.
-    MakeAction("cm_Paste", "Paste", "Paste", EditorIcon("paste"), [this] { Paste(false); });
-    MakeAction("cm_DeleteSelected", "Delete", "Delete", {}, [this] { DeleteSelected(); })
-        ->setShortcut(QKeySequence("Ctrl+Del"));
-    MakeAction("cm_SelectAll", "Select All", "Select All", {}, [this] { SelectAll(); })
-        ->setShortcut(QKeySequence("Ctrl+A"));
-    MakeAction("cm_ToggleMarker", "Toggle Marker", "Toggle Marker", {}, [this] { ToggleMarker(); })
-        ->setShortcut(QKeySequence(Qt::Key_Space));
-    MakeAction("cm_AddPictureLocalFile", "File in &Local Drive...", "Add Picture from File", EditorIcon("addpicture"),
-               [this] { AddPictureFromFile(CurrentChar()); })
-        ->setShortcut(QKeySequence(Qt::Key_Insert));
-    MakeAction("cm_SavePictureLocalFile", "Save Picture", "Save Picture to File", EditorIcon("savepicture"),
-               [this] { SavePictureToFile(CurrentChar()); })
-        ->setShortcut(QKeySequence("Ctrl+S"));
-    MakeAction("cm_PictureAtCursorFile", "File in &Local Drive...\tCtrl+S", "Save Picture to File", {},
-               [this] { SavePictureToFile(CurrentChar()); });
-    MakeAction("cm_LogoPasteAtCursor", "Logo &Clipboard", "Picture at cursor from the Logo Clipboard", {},
-               [this] { PasteFromLogoClipboard(CurrentChar()); })
-        ->setData(kLogoClipboardTag);
-    MakeAction("cm_ClearTargetFileName", "Clear Target File Name", "Clear Target File Name", {},
-               [this] { ClearTargetFileName(); })
-        ->setShortcut(QKeySequence("Alt+Del"));
-    MakeAction("cm_SetAsSampleChar", "Set As Sample Character", "Set As Sample Character", {},
-               [this] { SetAsSampleChar(); });
-    MakeAction("cm_ShowClipboard", "View Logo Clipboard", "View Logo Clipboard", EditorIcon("clipboard"),
-               [] { ShowLogoClipViewer(); });
-    MakeAction("cm_ShowBrowser", "View Custom Font Browser", "Show iNFiNiT! Machine Font Browser",
-               EditorIcon("browse"), feature("cm_ShowBrowser"));
-    MakeAction("cm_MergeGraphics", "Machine Font in Local Drive...", "Merge Graphics from a Machine Font", {},
-               [this] { MergeGraphics(); });
-    MakeAction("cm_ExportWeb", "Export for Web and Graphics...", "Export the Font for Web Pages and Graphics Engines",
-               {}, [this] {
-                   if (ExportForWebCommand)
-                       ExportForWebCommand(*this);
-               });
-    MakeAction("cm_SaveFontPictures", "Suite of Picture Files in Local Drive...", "Save the Font as Picture Files",
-               {}, [this] { SaveFontPictures(); });
-
-    // Tools.
-    MakeAction("cm_EditFontName", "Edit Font Name...", "Edit Font Name", {}, [this] { EditFontName(); });
-    MakeAction("cm_EditLyricSettings", "Edit Lyric Settings...", "Edit Lyric Settings", {},
-               feature("cm_EditLyricSettings"));
-    MakeAction("cm_EditPalette", "Edit Palette...", "Edit Palette", {}, feature("cm_EditPalette"));
-    MakeAction("cm_FixPictureRGB", "Fix Picture RGB...", "Repair a Picture whose RGB values exceed its Alpha", {},
-               [this] { FixPictureRGB(CurrentChar()); });
-    MakeAction("cm_Initialize2RGB", "Initialize to only RGB Chars", "Initialize to only RGB Chars", {},
-               [this] { InitializeToRGB(); });
-    MakeAction("cm_Initialize2Marked", "Initialize to only Marked Chars", "Initialize to only Marked Chars", {},
-               [this] { InitializeToMarked(); });
-    MakeAction("cm_Initialize2Specs", "Initialize to only Special Chars", "Initialize to only Special Chars", {},
-               [this] { InitializeToSpecials(); });
-    MakeAction("cm_BlankFont", "Initialize to Blank Font", "Initialize to Blank Font", {}, [this] { InitializeToBlank(); });
-
-    MakeAction("cm_About", "About...", "About", {}, [this] {
-        TfmAbout about(this);
-        about.exec();
-    });
-    MakeAction("cm_Help", "Help", "Help", {}, [this] { ShowHelp(this); })->setShortcut(QKeySequence::HelpContents);
-    for (const TFeatureCommand& command : FeatureCommands())
-        if (command.Menu != emOwnPlace)
-            MakeAction(command.Name, command.Caption, command.Hint, {}, [this, run = command.Run] { run(*this); });
     Action("cm_ShowBrowser")->setVisible(GLYPHSMITH_BROWSER != 0);
-    if (!GLYPHSMITH_BROWSER)
-        Action("cm_ShowBrowser")->setShortcut({});
 }
 
 void TfmFontEditor::BuildMenus()
@@ -174,7 +288,9 @@ void TfmFontEditor::BuildMenus()
     QMenu* saveAs = file->addMenu(QStringLiteral("Save &As"));
     saveAs->addAction(Action("cm_SaveLyric"));
     saveAs->addAction(Action("cm_SaveInfinit"));
-    file->addAction(Action("cm_ExportWeb"));
+    for (const TFeatureCommand& command : FeatureCommands())
+        if (command.Menu == emFileSave)
+            file->addAction(Action(command.Name));
     file->addSeparator();
     file->addAction(Action("cm_PrintFont"));
     file->addAction(Action("cm_PrintSetup"));
@@ -272,7 +388,7 @@ void TfmFontEditor::BuildToolBar()
     pmSave_ = new QMenu(this);
     pmSave_->setObjectName(QStringLiteral("pmSave"));
     QMenu* pictureAs = pmSave_->addMenu(QStringLiteral("&Picture at cursor as"));
-    pictureAs->menuAction()->setData(kPictureAtCursorTag);
+    pictureAtCursorMenu_ = pictureAs;
     pictureAs->addAction(Action("cm_PictureAtCursorFile"));
     QMenu* fontAs = pmSave_->addMenu(QStringLiteral("&Font as"));
     fontAs->addAction(Action("cm_SaveFontAsFile"));
@@ -332,69 +448,59 @@ void TfmFontEditor::BuildLetterMenu()
 {
     pmLetter_ = new QMenu(this);
     pmLetter_->setObjectName(QStringLiteral("pmLetter"));
-    auto entry = [this](const QString& name, const QString& text, std::function<void()> run) {
-        QAction* a = pmLetter_->addAction(text);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, run] { RunCommand(run); });
-        return a;
+    // The window's commands themselves, with their keys: the menu adds no commands of its own.
+    const auto add = [this](std::initializer_list<const char*> ids) {
+        for (const char* id : ids)
+            pmLetter_->addAction(Action(QString::fromLatin1(id)));
     };
-    entry("pmDelete", "Delete\tCtrl+Del", [this] { DeleteSelected(); });
-    entry("pmClearTargetFileName", "Clear Target File Name\tAlt+Del", [this] { ClearTargetFileName(); });
-    entry("pmSetAsSample", "Set As Sample Character", [this] { SetAsSampleChar(); });
-    entry("pmToggleMarker", "Toggle Marker\tSpace", [this] { ToggleMarker(); });
-    entry("pmToggleMix", "Toggle Mix Mode\tCtrl+M", [this] { ToggleMixModeOfSelection(); });
+    add({"cm_DeleteSelected", "cm_ClearTargetFileName", "cm_SetAsSampleChar", "cm_ToggleMarker", "cm_ToggleMixMode"});
     pmLetter_->addSeparator();
-    BuildScopedMenu(pmLetter_, "Current Char", 0);
-    BuildScopedMenu(pmLetter_, "Selected Chars", 1);
-    BuildScopedMenu(pmLetter_, "Marked Chars", 2);
+    BuildScopedMenu(pmLetter_, QStringLiteral("Current Char"), TLetterScope::Current);
+    BuildScopedMenu(pmLetter_, QStringLiteral("Selected Chars"), TLetterScope::Selected);
+    BuildScopedMenu(pmLetter_, QStringLiteral("Marked Chars"), TLetterScope::Marked);
     pmLetter_->addSeparator();
-    entry("pmSelectAll", "Select All\tCtrl+A", [this] { SelectAll(); });
-    entry("pmInvertSelection", "Invert Selection", [this] { InvertSelection(); });
-    entry("pmSelectSpecial", "Select Special Chars", [this] { SelectSpecialChars(); });
-    entry("pmCopySelection", "Copy Selection", [this] { CopySelection(); });
-    entry("pmPasteSelection", "Paste Selection", [this] { PasteSelection(); });
+    add({"cm_SelectAll", "cm_InvertSelection", "cm_SelectSpecialChars", "cm_CopySelection", "cm_PasteSelection"});
     pmLetter_->addSeparator();
-    entry("pmInvertMarkers", "Invert Markers", [this] { InvertMarkers(); });
-    entry("pmClearMarkers", "Clear All Markers", [this] { ClearAllMarkers(); });
-    entry("pmCopyMarkers", "Copy Markers", [this] { CopyMarkers(); });
-    entry("pmPasteMarkers", "Paste Markers", [this] { PasteMarkers(); });
+    add({"cm_InvertMarkers", "cm_ClearAllMarkers", "cm_CopyMarkers", "cm_PasteMarkers"});
+    // Its own rules hold while it is open; the window's come back with the next update after.
+    connect(pmLetter_, &QMenu::aboutToHide, this, [] { TFontEditors::Instance().RequestActionsUpdate(); });
 }
 
-QMenu* TfmFontEditor::BuildScopedMenu(QMenu* parent, const QString& title, int scope)
+QMenu* TfmFontEditor::BuildScopedMenu(QMenu* parent, const QString& title, TLetterScope scope)
 {
     QMenu* menu = parent->addMenu(title);
-    menu->menuAction()->setData(scope);
-    menu->setObjectName(QStringLiteral("pmScope%1").arg(scope));
-    auto leaf = [this, scope](QMenu* m, const QString& text, int tag) {
-        QAction* a = m->addAction(text);
-        a->setData(tag);
-        connect(a, &QAction::triggered, this, [this, scope, tag] { RunCommand([=, this] { DoLetterJob(scope, tag - 1000); }); });
-        return a;
+    menu->menuAction()->setData(int(scope));
+    menu->setObjectName(QStringLiteral("pmScope%1").arg(int(scope)));
+    auto leaf = [this, scope](QMenu* m, const QString& text, TLetterJob job, const char* gridKey = nullptr) {
+        QAction* a = m->addAction(WithGridKey(text, gridKey));
+        a->setData(int(job));
+        connect(a, &QAction::triggered, this, [this, scope, job] { RunCommand([=, this] { DoLetterJob(scope, job); }); });
     };
-    leaf(menu, "Delete", 1000);
-    if (scope == 2) {
-        leaf(menu, "Clear Marker", 1002);
+    leaf(menu, "Delete", TLetterJob::Delete);
+    if (scope == TLetterScope::Marked) {
+        leaf(menu, "Clear Marker", TLetterJob::ClearMarker);
     } else {
         QMenu* marker = menu->addMenu("Edit Marker");
-        leaf(marker, "Set", 1001);
-        leaf(marker, "Clear", 1002);
-        leaf(marker, "Toggle", 1003);
+        leaf(marker, "Set", TLetterJob::SetMarker);
+        leaf(marker, "Clear", TLetterJob::ClearMarker);
+        leaf(marker, "Toggle", TLetterJob::ToggleMarker);
     }
     QMenu* mix = menu->addMenu("Edit Mix Mode");
-    leaf(mix, "Enable Mix", 1004);
-    leaf(mix, "Disable Mix", 1005);
-    leaf(mix, "Toggle Mix Mode", 1006);
+    leaf(mix, "Enable Mix", TLetterJob::EnableMix);
+    leaf(mix, "Disable Mix", TLetterJob::DisableMix);
+    leaf(mix, "Toggle Mix Mode", TLetterJob::ToggleMix);
     menu->addSeparator();
-    if (scope == 0) {
+    if (scope == TLetterScope::Current) {
+        // The keys shown are the grid's own, which do the same on the current character.
         QMenu* add = menu->addMenu("Add Picture from");
-        leaf(add, "Logo &Clipboard\tCtrl+V", 1007);
-        leaf(add, "File in &Local Drive...\tIns", 1008);
+        leaf(add, "Logo &Clipboard", TLetterJob::AddFromLogoClipboard, "Ctrl+V");
+        leaf(add, "File in &Local Drive...", TLetterJob::AddFromFile, "Ins");
         QMenu* send = menu->addMenu("Send Picture to ");
-        leaf(send, "Logo &Clipboard", 1010);
+        leaf(send, "Logo &Clipboard", TLetterJob::SendToLogoClipboard);
         QMenu* save = menu->addMenu("Save Picture to");
-        leaf(save, "File in &Local Drive...\tCtrl+S", 1012);
+        leaf(save, "File in &Local Drive...", TLetterJob::SaveToFile, "Ctrl+S");
     } else {
-        leaf(menu, "Send Pictures to Logo Clipboard", 1010);
+        leaf(menu, "Send Pictures to Logo Clipboard", TLetterJob::SendToLogoClipboard);
     }
     return menu;
 }
@@ -413,7 +519,7 @@ void DisableWhole(QMenu* menu)
 }
 
 // Enables leaves whose job holds and, with them, every parent up to the scoped menu.
-bool EnableLeaves(QMenu* menu, const std::function<bool(int)>& jobHolds)
+bool EnableLeaves(QMenu* menu, const std::function<bool(TLetterJob)>& jobHolds)
 {
     bool any = false;
     for (QAction* a : menu->actions()) {
@@ -426,8 +532,7 @@ bool EnableLeaves(QMenu* menu, const std::function<bool(int)>& jobHolds)
             }
             continue;
         }
-        const int tag = a->data().toInt();
-        if (tag >= 1000 && tag <= 1014 && jobHolds(tag - 1000)) {
+        if (jobHolds(TLetterJob(a->data().toInt()))) {
             a->setEnabled(true);
             any = true;
         }
@@ -454,37 +559,18 @@ bool EnableByChildren(QMenu* menu)
 
 void TfmFontEditor::PrepareLetterMenu()
 {
-    UpdateActions();
-    auto setEnabled = [this](const char* name, bool on) {
-        for (QAction* a : pmLetter_->actions())
-            if (a->objectName() == QLatin1String(name))
-                a->setEnabled(on);
-    };
+    UpdateCommands(true);
     const int selected = grid_->SelectedCount();
     const int marked = grid_->MarkedCount();
-    setEnabled("pmSelectAll", selected < kGridCodes);
-    setEnabled("pmClearMarkers", marked > 0);
-    setEnabled("pmCopyMarkers", marked > 0);
-    setEnabled("pmPasteMarkers", gui::MarkersCopied());
-    setEnabled("pmCopySelection", selected > 0);
-    setEnabled("pmPasteSelection", gui::SelectionCopied());
-    setEnabled("pmSelectSpecial", AnySpecialCharWithData(*Font()));
-    setEnabled("pmDelete", LetterJobEnabled(1, 0));
-    setEnabled("pmToggleMarker", LetterJobEnabled(1, 3));
-    setEnabled("pmToggleMix", LetterJobEnabled(1, 6));
-    setEnabled("pmClearTargetFileName", Action("cm_ClearTargetFileName")->isEnabled());
-    setEnabled("pmSetAsSample", Action("cm_SetAsSampleChar")->isEnabled());
-    setEnabled("pmInvertSelection", true);
-    setEnabled("pmInvertMarkers", true);
-
     for (QAction* a : pmLetter_->actions()) {
         if (!a->menu())
             continue;
-        const int scope = a->data().toInt();
+        const auto scope = TLetterScope(a->data().toInt());
         DisableWhole(a->menu());
         a->setEnabled(false);
-        const bool applies = scope == 0 || (scope == 1 && selected > 0) || (scope == 2 && marked > 0);
-        if (applies && EnableLeaves(a->menu(), [this, scope](int job) { return LetterJobEnabled(scope, job); }))
+        const bool applies = scope == TLetterScope::Current || (scope == TLetterScope::Selected && selected > 0) ||
+                             (scope == TLetterScope::Marked && marked > 0);
+        if (applies && EnableLeaves(a->menu(), [this, scope](TLetterJob job) { return LetterJobEnabled(scope, job); }))
             a->setEnabled(true);
     }
 }
@@ -492,10 +578,9 @@ void TfmFontEditor::PrepareLetterMenu()
 void TfmFontEditor::PreparePictureMenus()
 {
     UpdateActions();
-    Action("cm_LogoPasteAtCursor")->setEnabled(HasCurrentClip());
     for (QMenu* menu : {pmLoad_, pmSave_}) {
         for (QAction* a : menu->actions())
-            if (a->menu() && a->data().toInt() == kPictureAtCursorTag)
+            if (a->menu() == pictureAtCursorMenu_)
                 a->setEnabled(grid_->CharHasPicture(grid_->CurrentChar()));
             else if (a->menu())
                 a->setEnabled(true);
@@ -513,54 +598,106 @@ bool TfmFontEditor::AnyFlagged(const TCodeFlags& flags, const std::function<bool
     return false;
 }
 
-bool TfmFontEditor::LetterJobEnabled(int scope, int job) const
+bool TfmFontEditor::LetterJobEnabled(TLetterScope scope, TLetterJob job) const
 {
+    using enum TLetterJob;
     const TMachineFont& font = *Font();
     const bool infinit = doc_->Format() == ffInfinit;
     const int cur = grid_->CurrentChar();
     auto data = [&font](int c) { return CharHasData(font, c); };
     auto extended = [&font](int c) { return IsExtendedRGBChar(font, c); };
-    if (scope == 0) {
+    if (scope == TLetterScope::Current) {
         switch (job) {
-        case 0: case 10: case 12: return data(cur);
-        case 1: return !grid_->IsMarked(cur);
-        case 2: return grid_->IsMarked(cur);
-        case 3: return true;
-        case 4: return infinit && extended(cur) && font.GetMixDisabled(cur);
-        case 5: return infinit && extended(cur) && !font.GetMixDisabled(cur);
-        case 6: return infinit && extended(cur);
-        case 7: return HasCurrentClip();
-        case 8: return true;
-        default: return false;
+        case Delete: case SendToLogoClipboard: case SaveToFile: return data(cur);
+        case SetMarker: return !grid_->IsMarked(cur);
+        case ClearMarker: return grid_->IsMarked(cur);
+        case ToggleMarker: return true;
+        case EnableMix: return infinit && extended(cur) && font.GetMixDisabled(cur);
+        case DisableMix: return infinit && extended(cur) && !font.GetMixDisabled(cur);
+        case ToggleMix: return infinit && extended(cur);
+        case AddFromLogoClipboard: return HasCurrentClip();
+        case AddFromFile: return true;
+        }
+        return false;
+    }
+    const bool selected = scope == TLetterScope::Selected;
+    const TCodeFlags& flags = selected ? grid_->Selected() : grid_->Marked();
+    const int count = selected ? grid_->SelectedCount() : grid_->MarkedCount();
+    switch (job) {
+    case Delete: case SendToLogoClipboard: return AnyFlagged(flags, data);
+    case SetMarker: return selected && AnyFlagged(flags, [this](int c) { return !grid_->IsMarked(c); });
+    case ClearMarker: return AnyFlagged(flags, [this](int c) { return grid_->IsMarked(c); });
+    case ToggleMarker: return selected && count > 0;
+    case EnableMix: return infinit && AnyFlagged(flags, [&](int c) { return extended(c) && font.GetMixDisabled(c); });
+    case DisableMix: return infinit && AnyFlagged(flags, [&](int c) { return extended(c) && !font.GetMixDisabled(c); });
+    case ToggleMix: return infinit && AnyFlagged(flags, extended);
+    case AddFromLogoClipboard: return count == 1 && HasCurrentClip();
+    case AddFromFile: case SaveToFile: return count == 1;
+    }
+    return false;
+}
+
+namespace {
+
+// The state the rules look at; with clipboardOnly, only what the clipboard commands need.
+TEditorCommandState WorkOutState(const TfmFontEditor& e, bool clipboardOnly)
+{
+    TEditorCommandState s{e};
+    const TCharGrid& grid = *e.Grid();
+    const int cur = grid.CurrentChar();
+    s.CurSelected = grid.IsSelected(cur);
+    s.Selected = grid.SelectedCount();
+    s.Single = s.CurSelected && s.Selected == 1;
+    s.LogoClip = HasCurrentClip();
+    s.ClipboardPicture = ClipboardHasPicture();
+    s.ClipboardLink = ClipboardHasLogoFile();
+    if (clipboardOnly)
+        return s;
+    const TMachineFont& font = *e.Font();
+    s.Infinit = e.Document()->Format() == ffInfinit;
+    s.Marked = grid.MarkedCount();
+    s.CurPicture = grid.CharHasPicture(cur);
+    s.CurRGBPicture = s.CurPicture && font.HasRGBPicture(cur);
+    for (int c = 0; c < kGridCodes; ++c) {
+        if (grid.IsSelected(c)) {
+            s.AnySelectedPicture = s.AnySelectedPicture || grid.CharHasPicture(c);
+            s.AnySelectedTarget = s.AnySelectedTarget || !font.FileNames[size_t(c)].empty();
+        }
+        if (CharHasData(font, c)) {
+            s.AnyRGB = s.AnyRGB || IsRGBChar(font, c);
+            s.AnySpecial = s.AnySpecial || IsSpecialChar(font, c);
         }
     }
-    const TCodeFlags& flags = scope == 1 ? grid_->Selected() : grid_->Marked();
-    const int count = scope == 1 ? grid_->SelectedCount() : grid_->MarkedCount();
-    switch (job) {
-    case 0: case 10: return AnyFlagged(flags, data);
-    case 1: return scope == 1 && AnyFlagged(flags, [this](int c) { return !grid_->IsMarked(c); });
-    case 2: return AnyFlagged(flags, [this](int c) { return grid_->IsMarked(c); });
-    case 3: return scope == 1 && count > 0;
-    case 4: return infinit && AnyFlagged(flags, [&](int c) { return extended(c) && font.GetMixDisabled(c); });
-    case 5: return infinit && AnyFlagged(flags, [&](int c) { return extended(c) && !font.GetMixDisabled(c); });
-    case 6: return infinit && AnyFlagged(flags, extended);
-    case 7: return count == 1 && HasCurrentClip();
-    case 8: case 12: return count == 1;
-    default: return false;
-    }
+    for (TfmFontEditor* other : TFontEditors::Instance().List())
+        s.AnyUnmodifiedEditor = s.AnyUnmodifiedEditor || !other->Document()->IsModified();
+    return s;
 }
+
+} // namespace
+
+void TfmFontEditor::UpdateCommands(bool letterMenu)
+{
+    if (!Font())
+        return;
+    const TEditorCommandState s = WorkOutState(*this, false);
+    colorLabel_->setEnabled(s.Infinit);
+    cbColorNo_->setEnabled(s.Infinit);
+    for (size_t i = 0; i < std::size(kCommands); ++i) {
+        const TEditorCommand& c = kCommands[i];
+        const TRule rule = letterMenu && c.InLetterMenu ? c.InLetterMenu : c.Enabled;
+        commands_[i]->setEnabled(!rule || rule(s));
+    }
+    UpdateUndoCommands();
+}
+
+void TfmFontEditor::UpdateActions() { UpdateCommands(pmLetter_ && pmLetter_->isVisible()); }
 
 void TfmFontEditor::UpdateClipboardCommands()
 {
-    const int cur = grid_->CurrentChar();
-    const bool single = grid_->IsSelected(cur) && grid_->SelectedCount() == 1;
-    const bool picture = single && ClipboardHasPicture();
-    const bool link = single && ClipboardHasLogoFile();
-    const bool logo = single && HasCurrentClip();
-    Action("cm_WinEditPaste")->setEnabled(picture);
-    Action("cm_WinEditPasteLink")->setEnabled(link);
-    Action("cm_LogoEditPaste")->setEnabled(logo);
-    Action("cm_Paste")->setEnabled(picture || logo);
+    const TEditorCommandState s = WorkOutState(*this, true);
+    for (size_t i = 0; i < std::size(kCommands); ++i)
+        if (kCommands[i].FollowsClipboard)
+            commands_[i]->setEnabled(kCommands[i].Enabled(s));
 }
 
 void TfmFontEditor::UpdateUndoCommands()
@@ -574,59 +711,6 @@ void TfmFontEditor::UpdateUndoCommands()
     };
     show(Action("cm_EditUndo"), QStringLiteral("Undo"), doc_->UndoStack()->undoText(), doc_->UndoStack()->canUndo());
     show(Action("cm_EditRedo"), QStringLiteral("Redo"), doc_->UndoStack()->redoText(), doc_->UndoStack()->canRedo());
-}
-
-void TfmFontEditor::UpdateActions()
-{
-    if (!Font())
-        return;
-    const TMachineFont& font = *Font();
-    const int cur = grid_->CurrentChar();
-    const bool infinit = doc_->Format() == ffInfinit;
-    const bool single = grid_->IsSelected(cur) && grid_->SelectedCount() == 1;
-    const bool curPicture = grid_->CharHasPicture(cur);
-    auto set = [&](const char* name, bool on) {
-        if (QAction* a = Action(QString::fromLatin1(name)))
-            a->setEnabled(on);
-    };
-    colorLabel_->setEnabled(infinit);
-    cbColorNo_->setEnabled(infinit);
-    set("cm_EditPalette", infinit);
-    set("cm_EditFontName", infinit);
-    bool anySelectedPicture = false;
-    bool anySelectedTarget = false;
-    bool anyRGB = false;
-    bool anySpecial = false;
-    for (int c = 0; c < kGridCodes; ++c) {
-        if (grid_->IsSelected(c)) {
-            anySelectedPicture = anySelectedPicture || grid_->CharHasPicture(c);
-            anySelectedTarget = anySelectedTarget || !font.FileNames[size_t(c)].empty();
-        }
-        if (CharHasData(font, c)) {
-            anyRGB = anyRGB || IsRGBChar(font, c);
-            anySpecial = anySpecial || IsSpecialChar(font, c);
-        }
-    }
-    set("cm_WinEditCut", single && curPicture);
-    set("cm_WinEditCopy", grid_->IsSelected(cur) && anySelectedPicture);
-    set("cm_ToggleMarker", grid_->SelectedCount() > 0);
-    set("cm_Initialize2Marked", grid_->MarkedCount() > 0);
-    set("cm_Initialize2Specs", infinit && anySpecial);
-    set("cm_Initialize2RGB", infinit && anyRGB);
-    set("cm_ClearTargetFileName", anySelectedTarget);
-    bool anyUnmodified = false;
-    for (TfmFontEditor* e : TFontEditors::Instance().List())
-        anyUnmodified = anyUnmodified || !e->Document()->IsModified();
-    set("cm_CloseAllUnmodified", anyUnmodified);
-    set("cm_SetAsSampleChar", curPicture && single);
-    set("cm_ExportWeb", bool(ExportForWebCommand));
-    if (QAction* a = Action(QStringLiteral("cm_ExportWeb")))
-        a->setVisible(bool(ExportForWebCommand));
-    set("cm_FixPictureRGB", curPicture && font.HasRGBPicture(cur));
-    set("cm_PictureAtCursorFile", curPicture);
-    set("cm_LogoPasteAtCursor", HasCurrentClip());
-    UpdateUndoCommands();
-    UpdateClipboardCommands();
 }
 
 } // namespace gs::gui

@@ -1,8 +1,10 @@
 #include "editor/FontEditors.h"
 
 #include "widgets/OpenMFontDialog.h"
+#include "widgets/PictureTransfer.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -19,8 +21,9 @@ std::function<bool(const TfmFontEditor*)>& AutomationHoldTest()
     return test;
 }
 
-// Re-enables the commands of every editor once the events of a user action have been handled
-// (and before anything else happens), like an idle handler.
+// The one trigger of the editors' command enabling: every editor re-enables its commands once
+// the events of a user action have been handled (and before anything else happens), like an idle
+// handler; a change of the system clipboard re-enables their paste commands at once.
 class TIdleActions : public QObject {
 public:
     TIdleActions() : QObject(qApp)
@@ -29,6 +32,29 @@ public:
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, this, [] { TFontEditors::Instance().UpdateAllActions(); });
         qApp->installEventFilter(this);
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            QObject::connect(clipboard, &QClipboard::dataChanged, this,
+                             [] { TFontEditors::Instance().UpdateAllClipboardCommands(); });
+        // Qt on X11 (through XFixes) and offscreen signals every change, also another program's.
+        // On macOS another program's change is told only when this program is activated: there
+        // the clipboard is still looked at every 100 ms.
+        if (QGuiApplication::platformName() == QLatin1String("cocoa")) {
+            poll_.setInterval(100);
+            QObject::connect(&poll_, &QTimer::timeout, this, [this] {
+                const bool picture = ClipboardHasPicture();
+                if (picture != hadPicture_) {
+                    hadPicture_ = picture;
+                    TFontEditors::Instance().UpdateAllClipboardCommands();
+                }
+            });
+            poll_.start();
+        }
+    }
+
+    void Request()
+    {
+        if (!timer_.isActive())
+            timer_.start();
     }
 
 protected:
@@ -38,11 +64,11 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::KeyRelease:
         case QEvent::KeyPress:
+        case QEvent::FocusIn:
         case QEvent::WindowActivate:
         case QEvent::Drop:
         case QEvent::Close:
-            if (!timer_.isActive())
-                timer_.start();
+            Request();
             break;
         default:
             break;
@@ -52,7 +78,15 @@ protected:
 
 private:
     QTimer timer_;
+    QTimer poll_;
+    bool hadPicture_ = false;
 };
+
+QPointer<TIdleActions>& IdleActions()
+{
+    static QPointer<TIdleActions> idle;
+    return idle;
+}
 
 } // namespace
 
@@ -94,9 +128,8 @@ int TFontEditors::IndexOf(const TfmFontEditor* editor) const
 
 void TFontEditors::Add(TfmFontEditor* editor, IEditorListEntry* entry)
 {
-    static QPointer<TIdleActions> idle;
-    if (!idle && qApp)
-        idle = new TIdleActions; // owned by the application object
+    if (!IdleActions() && qApp)
+        IdleActions() = new TIdleActions; // owned by the application object
     editors_.push_back(editor);
     entries_.push_back(entry);
 }
@@ -115,6 +148,23 @@ void TFontEditors::UpdateAllActions()
 {
     for (IEditorListEntry* e : std::vector<IEditorListEntry*>(entries_))
         e->UpdateActions();
+}
+
+void TFontEditors::UpdateAllClipboardCommands()
+{
+    for (IEditorListEntry* e : std::vector<IEditorListEntry*>(entries_)) {
+        try {
+            e->UpdateClipboardCommands();
+        } catch (...) {
+            // A clipboard that cannot be read leaves this editor's paste commands as they were.
+        }
+    }
+}
+
+void TFontEditors::RequestActionsUpdate()
+{
+    if (IdleActions())
+        IdleActions()->Request();
 }
 
 void TFontEditors::ReapplyColors()

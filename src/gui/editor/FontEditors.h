@@ -23,6 +23,8 @@ class IEditorListEntry {
 public:
     // Re-enables the editor's commands (the idle handler of every editor runs it).
     virtual void UpdateActions() = 0;
+    // Re-enables only the paste commands (the system clipboard changed).
+    virtual void UpdateClipboardCommands() = 0;
     // Applies the editor's colour number again (after the palettes changed).
     virtual void ApplyColor() = 0;
 
@@ -64,6 +66,11 @@ public:
     void ReapplyColors();
     // Every open editor re-enables its commands.
     void UpdateAllActions();
+    // Every open editor re-enables its paste commands (the system clipboard changed).
+    void UpdateAllClipboardCommands();
+    // Every editor re-enables its commands once the events at hand have been handled (the one idle trigger, which user
+    // actions and clipboard changes also start).
+    void RequestActionsUpdate();
 
     // Runs the machine-font open dialog; fileName is the initial name and receives the choice.
     bool ChooseInfinitFile(QString& fileName);

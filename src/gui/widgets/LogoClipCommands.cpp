@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -35,6 +36,37 @@ namespace gs::gui {
 namespace {
 
 constexpr int kDragDistance = 12;
+
+using TViewerRule = bool (*)(const TLogoClipRec* current);
+
+bool HasCurrent(const TLogoClipRec* current) { return current != nullptr; }
+
+bool HasClipboardPicture(const TLogoClipRec*) { return ClipboardHasPicture(); }
+
+// The item commands: id, caption, key, enabling rule (null: always) and what runs.
+struct TViewerCommand {
+    const char* Id;
+    const char* Caption;
+    const char* Key;
+    TViewerRule Enabled;
+    void (*Run)(TfmLogoClipViewer& viewer);
+};
+
+const TViewerCommand kViewerCommands[] = {
+    {"EditDescription", "Edit Description...", nullptr, HasCurrent, [](TfmLogoClipViewer& v) { v.EditDescription(); }},
+    {"FixPictureRGB", "Fix Picture RGB...", nullptr,
+     [](const TLogoClipRec* current) { return current && LogoBogusExcess(current->Info, current->Pixels.get()) > 0; },
+     [](TfmLogoClipViewer& v) { v.FixPictureRGB(); }},
+    {"SavePicture", "Save Picture...", "Ctrl+S", HasCurrent, [](TfmLogoClipViewer& v) { v.SaveCurrent(); }},
+    {"RemoveSelected", "Remove Selected Picture", "Del", HasCurrent, [](TfmLogoClipViewer& v) { v.DeleteCurrent(); }},
+    {"ClearClipboard", "Clear Clipboard", nullptr, HasCurrent, [](TfmLogoClipViewer& v) { v.ClearClipboard(); }},
+    {"AddPicture", "Add Picture...", "Ins", nullptr, [](TfmLogoClipViewer& v) { v.AddPictureFile(); }},
+    {"AddFromFont", "Add Pictures from Machine Font...", nullptr, nullptr, [](TfmLogoClipViewer& v) { v.AddFontFile(); }},
+    {"Cut", "Cut to Windows Clipboard", "Ctrl+X", HasCurrent, [](TfmLogoClipViewer& v) { v.CutToClipboard(); }},
+    {"Copy", "Copy to Windows Clipboard", "Ctrl+C", HasCurrent, [](TfmLogoClipViewer& v) { v.CopyToClipboard(); }},
+    {"Paste", "Paste from Windows Clipboard", "Ctrl+V", HasClipboardPicture,
+     [](TfmLogoClipViewer& v) { v.PasteFromClipboard(); }},
+};
 
 } // namespace
 
@@ -209,13 +241,27 @@ void TfmLogoClipViewer::ShowCurrentPicture()
 
 // ---- commands ----
 
+void TfmLogoClipViewer::BuildCommands()
+{
+    for (const TViewerCommand& c : kViewerCommands) {
+        QAction* a = MakeAction(QString::fromLatin1(c.Id), QString::fromLatin1(c.Caption), [this, run = c.Run] { run(*this); });
+        if (c.Key)
+            a->setShortcut(QKeySequence(QString::fromLatin1(c.Key)));
+        // The shortcuts belong to the viewer's keys, which also work when the menu last left an
+        // entry disabled.
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    // Paste follows the system clipboard as it changes.
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this,
+                [this] { Action(QStringLiteral("Paste"))->setEnabled(HasClipboardPicture(clipboard_.Current())); });
+}
+
 void TfmLogoClipViewer::PrepareItemMenu()
 {
     const TLogoClipRec* item = clipboard_.Current();
-    for (const char* name : {"EditDescription", "RemoveSelected", "ClearClipboard", "SavePicture", "Cut", "Copy"})
-        Action(QString::fromLatin1(name))->setEnabled(item != nullptr);
-    Action("FixPictureRGB")->setEnabled(item && LogoBogusExcess(item->Info, item->Pixels.get()) > 0);
-    Action("Paste")->setEnabled(ClipboardHasPicture());
+    for (const TViewerCommand& c : kViewerCommands)
+        Action(QString::fromLatin1(c.Id))->setEnabled(!c.Enabled || c.Enabled(item));
     Action("StayOnTop")->setEnabled(isWindow());
     UpdateSizeButtons();
 }

@@ -154,22 +154,7 @@ void TfmLogoClipViewer::RunCommand(const std::function<void()>& command)
 
 void TfmLogoClipViewer::BuildActions()
 {
-    MakeAction("EditDescription", "Edit Description...", [this] { EditDescription(); });
-    MakeAction("FixPictureRGB", "Fix Picture RGB...", [this] { FixPictureRGB(); });
-    MakeAction("SavePicture", "Save Picture...", [this] { SaveCurrent(); })->setShortcut(QKeySequence("Ctrl+S"));
-    MakeAction("RemoveSelected", "Remove Selected Picture", [this] { DeleteCurrent(); })
-        ->setShortcut(QKeySequence(Qt::Key_Delete));
-    MakeAction("ClearClipboard", "Clear Clipboard", [this] { ClearClipboard(); });
-    MakeAction("AddPicture", "Add Picture...", [this] { AddPictureFile(); })->setShortcut(QKeySequence(Qt::Key_Insert));
-    MakeAction("AddFromFont", "Add Pictures from Machine Font...", [this] { AddFontFile(); });
-    MakeAction("Cut", "Cut to Windows Clipboard", [this] { CutToClipboard(); })->setShortcut(QKeySequence("Ctrl+X"));
-    MakeAction("Copy", "Copy to Windows Clipboard", [this] { CopyToClipboard(); })->setShortcut(QKeySequence("Ctrl+C"));
-    MakeAction("Paste", "Paste from Windows Clipboard", [this] { PasteFromClipboard(); })
-        ->setShortcut(QKeySequence("Ctrl+V"));
-    // The shortcuts belong to the viewer's keys, which also work when the menu last left an
-    // entry disabled.
-    for (QAction* a : actions_)
-        a->setShortcutContext(Qt::WidgetShortcut);
+    BuildCommands();
 
     sizeMenuGroup_ = new QActionGroup(this);
     for (int size = 0; size < kPictureSizes; ++size) {

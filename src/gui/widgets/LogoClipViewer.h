@@ -108,6 +108,8 @@ protected:
 private:
     friend class TLogoClipCanvas;
     void BuildActions();
+    // The item commands, from their table (LogoClipCommands.cpp).
+    void BuildCommands();
     void BuildToolBar();
     void BuildMenu();
     void BuildStatusBar();

@@ -132,27 +132,23 @@ TEST(StartUp, CloseAllEditorsFromTheMenuEndsTheRunAndSavesTheLyricSettings)
     EXPECT_TRUE(std::filesystem::exists(lfs));
 }
 
-TEST(StartUp, LaterTicksFollowTheClipboardPictureState)
+TEST(StartUp, TheEditorsPasteFollowsTheClipboardWithoutATimer)
 {
     TfmMain main;
     main.TimerTimer();
     TfmFontEditor* editor = TFontEditors::Instance().Items(0);
     ASSERT_NE(editor, nullptr);
+    QAction* paste = editor->Action("cm_WinEditPaste");
     QApplication::clipboard()->clear();
-    main.TimerTimer();
-    EXPECT_FALSE(main.ClipboardHadPicture());
-    EXPECT_FALSE(editor->Action("cm_WinEditPaste")->isEnabled());
-    // One tick after a picture arrives the editors can paste it; one tick after it goes, not.
+    EXPECT_FALSE(paste->isEnabled());
+    // The clipboard's own change signal, nothing else, re-enables Paste; and disables it again.
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
     QApplication::clipboard()->setImage(image);
-    main.TimerTimer();
-    EXPECT_TRUE(main.ClipboardHadPicture());
-    EXPECT_TRUE(editor->Action("cm_WinEditPaste")->isEnabled());
+    EXPECT_TRUE(paste->isEnabled());
+    EXPECT_TRUE(editor->Action("cm_Paste")->isEnabled());
     QApplication::clipboard()->clear();
-    main.TimerTimer();
-    EXPECT_FALSE(main.ClipboardHadPicture());
-    EXPECT_FALSE(editor->Action("cm_WinEditPaste")->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
     CloseEveryEditor();
 }
 

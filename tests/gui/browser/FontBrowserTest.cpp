@@ -342,6 +342,14 @@ TEST_F(BrowserFixture, HistoryAndUp)
     EXPECT_EQ(b.History().StepsBack(), 10);
     EXPECT_TRUE(b.Action("cm_Back")->isEnabled());
     EXPECT_FALSE(b.Action("cm_Forward")->isEnabled());
+    // The commands' keys.
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"cm_Up", QKeySequence(Qt::Key_Backspace)}, {"cm_OpenSelFonts", QKeySequence(Qt::Key_Return)},
+        {"cm_DeleteSelFonts", QKeySequence(QKeySequence::Delete)}, {"cm_RenameSelFont", QKeySequence(Qt::Key_F2)},
+        {"cm_Refresh", QKeySequence(Qt::Key_F5)}, {"cm_MediumPictures", QKeySequence(Qt::Key_M)},
+        {"cm_Back", QKeySequence()}};
+    for (const auto& [id, key] : keys)
+        EXPECT_EQ(b.Action(id)->shortcut(), key) << id;
     emit b.BackMenu()->aboutToShow();
     ASSERT_EQ(b.BackMenu()->actions().size(), 10);
     EXPECT_EQ(b.BackMenu()->actions()[0]->text(), "d10");

@@ -44,7 +44,7 @@ TEST_F(CharacterCommands, WhatEachCommandLeavesInTheFont)
          {66, 67, 71, 80, 81}, true},
         {"delete a selection without data", [](TfmFontEditor* e) { Select(e, {10, 90}); e->DeleteSelected(); },
          {65, 66, 67, 70, 71, 80, 81}, false},
-        {"delete the marked (scoped)", [](TfmFontEditor* e) { Mark(e, {66, 67}); e->DoLetterJob(2, 0); },
+        {"delete the marked (scoped)", [](TfmFontEditor* e) { Mark(e, {66, 67}); e->DoLetterJob(TLetterScope::Marked, TLetterJob::Delete); },
          {65, 70, 71, 80, 81}, true},
         {"Ctrl+M flips the mix of the selected extended characters",
          [](TfmFontEditor* e) {
@@ -57,15 +57,15 @@ TEST_F(CharacterCommands, WhatEachCommandLeavesInTheFont)
              EXPECT_FALSE(e->Font()->GetMixDisabled(80));
              EXPECT_TRUE(e->Font()->GetMixDisabled(81));
          }},
-        {"enable mix of the selection", [](TfmFontEditor* e) { Select(e, {80, 81}); e->DoLetterJob(1, 4); },
+        {"enable mix of the selection", [](TfmFontEditor* e) { Select(e, {80, 81}); e->DoLetterJob(TLetterScope::Selected, TLetterJob::EnableMix); },
          {65, 66, 67, 70, 71, 80, 81}, true,
          [](TfmFontEditor* e) {
              EXPECT_FALSE(e->Font()->GetMixDisabled(80));
              EXPECT_FALSE(e->Font()->GetMixDisabled(81));
          }},
-        {"disable mix of the marked", [](TfmFontEditor* e) { Mark(e, {81}); e->DoLetterJob(2, 5); },
+        {"disable mix of the marked", [](TfmFontEditor* e) { Mark(e, {81}); e->DoLetterJob(TLetterScope::Marked, TLetterJob::DisableMix); },
          {65, 66, 67, 70, 71, 80, 81}, true, [](TfmFontEditor* e) { EXPECT_TRUE(e->Font()->GetMixDisabled(81)); }},
-        {"markers are no font data", [](TfmFontEditor* e) { Select(e, {65, 66}); e->DoLetterJob(1, 1); },
+        {"markers are no font data", [](TfmFontEditor* e) { Select(e, {65, 66}); e->DoLetterJob(TLetterScope::Selected, TLetterJob::SetMarker); },
          {65, 66, 67, 70, 71, 80, 81}, false, [](TfmFontEditor* e) { EXPECT_EQ(e->Grid()->MarkedCount(), 2); }},
         {"initialize to only RGB chars", [](TfmFontEditor* e) { e->Action("cm_Initialize2RGB")->trigger(); },
          {70, 80, 81}, true},

@@ -314,7 +314,7 @@ TEST_F(Clipboard, SelectedCharactersGoToTheLogoClipboardAndComeBack)
     e->Grid()->GoToChar(80);
     e->Grid()->SetSelected(81, true);
     e->Grid()->SetSelected(10, true); // nothing there
-    e->DoLetterJob(1, 10);
+    e->DoLetterJob(TLetterScope::Selected, TLetterJob::SendToLogoClipboard);
     ASSERT_EQ(LogoClipboard().Count(), 2);
     EXPECT_EQ(LogoClipboard().Items(0)->FileName, "/p/080.tga");
     EXPECT_EQ(QString::fromStdString(LogoClipboard().Items(1)->Description), e->CharCaption(81));

@@ -6,6 +6,9 @@
 #include "widgets/LogoClipTiles.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QSettings>
 
@@ -222,6 +225,18 @@ TEST_F(ClipViewer, TheItemMenuFollowsTheCurrentItem)
               "Edit Description...|-|Fix Picture RGB...|Save Picture...|-|Remove Selected Picture|Clear Clipboard|-|"
               "Add Picture...|Add Pictures from Machine Font...|-|Cut to Windows Clipboard|Copy to Windows Clipboard|"
               "Paste from Windows Clipboard|-|Picture Size|Arrange Pictures|Stay On Top");
+    // Their keys, and Paste following the system clipboard without the menu being prepared.
+    EXPECT_EQ(viewer.Action("RemoveSelected")->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(viewer.Action("AddPicture")->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(viewer.Action("Paste")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(viewer.Action("Paste")->isEnabled());
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QApplication::clipboard()->setImage(image);
+    EXPECT_TRUE(viewer.Action("Paste")->isEnabled());
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(viewer.Action("Paste")->isEnabled());
 }
 
 TEST_F(ClipViewer, SettingsAreReadCheckedAndWrittenBack)

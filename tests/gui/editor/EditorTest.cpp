@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -453,25 +454,102 @@ TEST_F(EditorTest, LetterMenuEnablesByScope)
     EXPECT_TRUE(current->menuAction()->isEnabled());
     EXPECT_FALSE(marked->menuAction()->isEnabled()); // nothing marked
 
-    auto leaf = [](QMenu* menu, int tag) -> QAction* {
+    auto leaf = [](QMenu* menu, TLetterJob job) -> QAction* {
         for (QAction* a : menu->findChildren<QAction*>())
-            if (a->data().toInt() == tag && !a->menu())
+            if (a->data().toInt() == int(job) && !a->menu())
                 return a;
         return nullptr;
     };
-    EXPECT_TRUE(leaf(current, 1004)->isEnabled());  // enable mix: it is disabled
-    EXPECT_FALSE(leaf(current, 1005)->isEnabled()); // disable mix
-    EXPECT_FALSE(leaf(current, 1002)->isEnabled()); // clear marker: not marked
-    leaf(current, 1004)->trigger();
+    EXPECT_TRUE(leaf(current, TLetterJob::EnableMix)->isEnabled());    // it is disabled
+    EXPECT_FALSE(leaf(current, TLetterJob::DisableMix)->isEnabled());
+    EXPECT_FALSE(leaf(current, TLetterJob::ClearMarker)->isEnabled()); // not marked
+    leaf(current, TLetterJob::EnableMix)->trigger();
     EXPECT_FALSE(e->Font()->GetMixDisabled(67));
 
     // Scoped delete over the marked characters.
     e->Grid()->SetMarked(65, true);
     e->PrepareLetterMenu();
     EXPECT_TRUE(marked->menuAction()->isEnabled());
-    leaf(marked, 1000)->trigger();
+    leaf(marked, TLetterJob::Delete)->trigger();
     EXPECT_FALSE(e->Font()->HasPictureData(65));
     EXPECT_TRUE(e->Font()->HasPictureData(67));
+}
+
+TEST_F(EditorTest, TheCharacterMenuIsTheWindowsCommandsWithTheirKeys)
+{
+    TfmFontEditor* e = NewEditor(test::MakeFont({{65, 3, 2}}));
+    QMenu* edit = nullptr;
+    for (QAction* a : e->menuBar()->actions())
+        if (a->text() == "&Edit")
+            edit = a->menu();
+    ASSERT_NE(edit, nullptr);
+    const QList<QAction*> letter = e->LetterMenu()->actions();
+    // The very actions of the Edit menu, their keys bound and shown by the action itself.
+    const struct {
+        const char* id;
+        const char* key;
+        bool inEdit;
+    } shared[] = {{"cm_DeleteSelected", "Ctrl+Del", true},      {"cm_SelectAll", "Ctrl+A", true},
+                  {"cm_ToggleMarker", "Space", true},           {"cm_ClearTargetFileName", "Alt+Del", false},
+                  {"cm_SetAsSampleChar", "", false}};
+    for (const auto& c : shared) {
+        SCOPED_TRACE(c.id);
+        QAction* a = e->Action(c.id);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(letter.contains(a));
+        EXPECT_EQ(edit->actions().contains(a), c.inEdit);
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.key)));
+    }
+    // Every bound key, as the window's commands carry them.
+    const struct {
+        const char* id;
+        QList<QKeySequence> keys;
+    } bound[] = {
+        {"cm_WinEditCut", {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
+        {"cm_WinEditCopy", {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
+        {"cm_WinEditPaste", {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
+        {"cm_EditUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+        {"cm_EditRedo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+        {"cm_AddPictureLocalFile", {QKeySequence(Qt::Key_Insert)}},
+        {"cm_SavePictureLocalFile", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {"cm_Help", {QKeySequence(QKeySequence::HelpContents)}},
+        {"cm_PictureAtCursorFile", {}}, // shows Ctrl+S, which is Save Picture's
+    };
+    for (const auto& c : bound)
+        EXPECT_EQ(e->Action(c.id)->shortcuts(), c.keys) << c.id;
+    EXPECT_EQ(e->Action("cm_PictureAtCursorFile")->text(), "File in &Local Drive...\tCtrl+S");
+
+    // No entry of the character menu is a second command with a key typed into its caption: one
+    // that shows a key either has it bound, or shows a key of the grid's own.
+    int gridKeys = 0;
+    for (QAction* a : letter) {
+        if (a->isSeparator() || a->menu())
+            continue;
+        EXPECT_TRUE(e->actions().contains(a)) << a->text().toStdString();
+        if (a->text().contains('\t')) {
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+            ++gridKeys;
+        }
+    }
+    EXPECT_EQ(gridKeys, 1); // Toggle Mix Mode, Ctrl+M
+    EXPECT_EQ(e->Action("cm_ToggleMixMode")->text(), "Toggle Mix Mode\tCtrl+M");
+
+    // Its own rules hold while it is open, also through the idle updates; the window's after.
+    e->Grid()->GoToChar(66); // no picture: nothing selected to delete
+    e->PrepareLetterMenu();
+    EXPECT_FALSE(e->Action("cm_DeleteSelected")->isEnabled());
+    e->LetterMenu()->popup(e->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(test::WaitFor([&] { return e->LetterMenu()->isVisible(); }));
+    e->UpdateActions();
+    EXPECT_FALSE(e->Action("cm_DeleteSelected")->isEnabled());
+    e->LetterMenu()->close();
+    EXPECT_TRUE(test::WaitFor([&] { return e->Action("cm_DeleteSelected")->isEnabled(); }))
+        << "Edit -> Delete is always enabled";
+    e->SelectAll();
+    e->PrepareLetterMenu();
+    EXPECT_FALSE(e->Action("cm_SelectAll")->isEnabled());
+    e->UpdateActions();
+    EXPECT_TRUE(e->Action("cm_SelectAll")->isEnabled());
 }
 
 TEST_F(EditorTest, WindowMenuListsTenEditorsAndMore)

@@ -64,7 +64,7 @@ TEST_F(UndoCommands, EveryCommandGoesBackAndForthExactly)
         bool modifies = true;
     } cases[] = {
         {"Delete", [](TfmFontEditor* e) { Select(e, {65, 70, 81, 90}); e->Action("cm_DeleteSelected")->trigger(); }},
-        {"Delete", [](TfmFontEditor* e) { e->Grid()->SetMarked(66, true); e->DoLetterJob(2, 0); }},
+        {"Delete", [](TfmFontEditor* e) { e->Grid()->SetMarked(66, true); e->DoLetterJob(TLetterScope::Marked, TLetterJob::Delete); }},
         {"Cut", [](TfmFontEditor* e) { Select(e, {81}); e->Action("cm_WinEditCut")->trigger(); }},
         {"Paste",
          [&](TfmFontEditor* e) {
@@ -116,7 +116,7 @@ TEST_F(UndoCommands, EveryCommandGoesBackAndForthExactly)
              e->Grid()->setFocus();
              QTest::keyClick(e->Grid(), Qt::Key_M, Qt::ControlModifier);
          }},
-        {"Mix Mode", [](TfmFontEditor* e) { Select(e, {80, 81}); e->DoLetterJob(1, 4); }},
+        {"Mix Mode", [](TfmFontEditor* e) { Select(e, {80, 81}); e->DoLetterJob(TLetterScope::Selected, TLetterJob::EnableMix); }},
         {"Set As Sample Character", [](TfmFontEditor* e) { Select(e, {65}); e->Action("cm_SetAsSampleChar")->trigger(); }},
         {"Clear Target File Name",
          [](TfmFontEditor* e) { Select(e, {65, 81, 82}); e->Action("cm_ClearTargetFileName")->trigger(); }},
@@ -199,7 +199,7 @@ TEST_F(UndoCommands, ASequenceOfCommandsUnwindsInOrder)
     const std::vector<std::function<void()>> steps = {
         [&] { Select(e, {65}); e->Action("cm_LogoEditPaste")->trigger(); },
         [&] { Select(e, {65, 66}); e->Action("cm_DeleteSelected")->trigger(); },
-        [&] { Select(e, {80}); e->DoLetterJob(0, 6); },
+        [&] { Select(e, {80}); e->DoLetterJob(TLetterScope::Current, TLetterJob::ToggleMix); },
         [&] { Select(e, {66}); e->Action("cm_LogoEditPaste")->trigger(); },
         [&] { e->Action("cm_BlankFont")->trigger(); },
         [&] { Select(e, {67}); e->Action("cm_LogoEditPaste")->trigger(); },
@@ -234,7 +234,7 @@ TEST_F(UndoCommands, MarkersAndTheSelectionAreNotUndone)
     Select(e, {65, 66});
     e->Action("cm_ToggleMarker")->trigger();
     e->Action("cm_SelectAll")->trigger();
-    e->DoLetterJob(1, 2);
+    e->DoLetterJob(TLetterScope::Selected, TLetterJob::ClearMarker);
     e->InvertMarkers();
     EXPECT_EQ(e->Document()->UndoStack()->count(), 0);
     EXPECT_FALSE(e->Action("cm_EditUndo")->isEnabled());

@@ -1,6 +1,7 @@
 // File -> "Export for Web and Graphics...": the dialog driven through its widgets, the choices
 // remembered, the export's files, the offer to open the sample page, and a bad map file.
 #include "../GuiFixtures.h"
+#include "editor/EditorFeatures.h"
 #include "editor/FontEditor.h"
 #include "editor/FontEditors.h"
 #include "features/webexport/ExportWebDialog.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace gs;
 using namespace gs::gui;
@@ -132,28 +135,41 @@ TEST(ExportWebDialog, BadMapFileIsReportedAndNothingWritten)
     EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
-TEST(ExportWebDialog, FileMenuRunsTheCommandTheProgramSet)
+TEST(ExportWebDialog, FileMenuRunsTheCommandTheProgramRegistered)
 {
+    // Without the feature the editors have no such command.
+    EXPECT_EQ(CreateEditor()->Action(QStringLiteral("cm_ExportWeb")), nullptr);
+    RegisterWebExportCommand();
+    const auto& commands = FeatureCommands();
+    const auto it = std::find_if(commands.begin(), commands.end(),
+                                 [](const TFeatureCommand& c) { return c.Name == QStringLiteral("cm_ExportWeb"); });
+    ASSERT_NE(it, commands.end());
+    // The registered command, running a recorder in place of the dialog.
+    TFeatureCommand recorded = *it;
     TfmFontEditor* seen = nullptr;
-    TfmFontEditor::ExportForWebCommand = [&seen](TfmFontEditor& e) { seen = &e; };
+    recorded.Run = [&seen](TfmFontEditor& e) { seen = &e; };
+    RegisterFeatureCommand(recorded);
     TfmFontEditor* e = CreateEditor(test::MakeFont({{65, 6, 10}}));
     e->show();
     e->UpdateActions();
     QAction* action = e->Action(QStringLiteral("cm_ExportWeb"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), QStringLiteral("Export for Web and Graphics..."));
+    EXPECT_EQ(action->toolTip(), QStringLiteral("Export the Font for Web Pages and Graphics Engines"));
     EXPECT_TRUE(action->isVisible() && action->isEnabled());
     QMenu* file = nullptr;
     for (QAction* a : e->menuBar()->actions())
         if (a->text() == QStringLiteral("&File"))
             file = a->menu();
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->actions().contains(action));
+    // Right after "Save As".
+    const QList<QAction*> entries = file->actions();
+    const qsizetype at = entries.indexOf(action);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(entries[at - 1]->text(), QStringLiteral("Save &As"));
     action->trigger();
     EXPECT_EQ(seen, e);
-    TfmFontEditor::ExportForWebCommand = nullptr;
-    e->UpdateActions();
-    EXPECT_FALSE(action->isVisible());
+    UnregisterFeatureCommand(QStringLiteral("cm_ExportWeb"));
     test::CloseEveryEditor();
 }
 

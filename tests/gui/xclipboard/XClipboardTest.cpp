@@ -116,6 +116,30 @@ TEST_F(XClipboard, APngFromAnotherProgramPastesIntoACell)
     EXPECT_TRUE(e->Document()->IsModified());
 }
 
+TEST_F(XClipboard, AnotherProgramsPictureEnablesPasteThroughTheClipboardSignal)
+{
+    TfmFontEditor* e = NewEditor();
+    e->Grid()->GoToChar(66);
+    QApplication::clipboard()->clear();
+    QApplication::processEvents();
+    ASSERT_FALSE(e->Action("cm_WinEditPaste")->isEnabled());
+    int changes = 0;
+    QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, e, [&changes] { ++changes; });
+    QImage image(3, 3, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    // X tells of the other program's clipboard (no polling): Paste follows without being asked.
+    Offer(QStringLiteral("image/png"), png);
+    EXPECT_TRUE(test::WaitFor([&] { return changes > 0; }, 5000));
+    EXPECT_TRUE(test::WaitFor([&] { return e->Action("cm_WinEditPaste")->isEnabled(); }, 5000));
+    EXPECT_TRUE(e->Action("cm_Paste")->isEnabled());
+}
+
 TEST_F(XClipboard, TheProgramsBlockTravelsBetweenEditors)
 {
     TfmFontEditor* from = NewEditor();

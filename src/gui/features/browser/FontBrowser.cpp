@@ -184,36 +184,77 @@ QAction* TfmFontBrowser::MakeAction(const QString& name, const QString& caption,
     return a;
 }
 
+namespace {
+
+// What the enabling rules look at, worked out once per update.
+struct TBrowserCommandState {
+    int Selected = 0;
+    bool Back = false;
+    bool Forward = false;
+    bool Up = false;
+};
+
+// The browser's commands: id, caption, hint, icon, key, enabling rule (null: always), what runs.
+struct TBrowserCommand {
+    const char* Id;
+    const char* Caption;
+    const char* Hint;
+    int Icon;        // a QStyle::StandardPixmap; -1: none
+    const char* Key; // null: none (made into a key sequence only once the application runs)
+    bool (*Enabled)(const TBrowserCommandState& s);
+    void (*Run)(TfmFontBrowser& b);
+    QKeySequence::StandardKey StandardKey = QKeySequence::UnknownKey;
+};
+
+bool AnySelected(const TBrowserCommandState& s) { return s.Selected > 0; }
+
+const TBrowserCommand kBrowserCommands[] = {
+    {"cm_Back", "Back", "Back", QStyle::SP_ArrowBack, nullptr, [](const TBrowserCommandState& s) { return s.Back; },
+     [](TfmFontBrowser& b) { b.History().GoBack(1); }},
+    {"cm_Forward", "Forward", "Forward", QStyle::SP_ArrowForward, nullptr,
+     [](const TBrowserCommandState& s) { return s.Forward; }, [](TfmFontBrowser& b) { b.History().GoForward(1); }},
+    {"cm_Up", "Up", "Up", QStyle::SP_FileDialogToParent, "Backspace",
+     [](const TBrowserCommandState& s) { return s.Up; }, [](TfmFontBrowser& b) { b.GoUp(); }},
+    {"cm_OpenSelFonts", "Open", "Open Selected Fonts", QStyle::SP_DialogOpenButton, "Return",
+     AnySelected, [](TfmFontBrowser& b) { b.OpenSelected(); }},
+    {"cm_MoveTo", "Move To", "Move To", QStyle::SP_FileDialogNewFolder, nullptr, AnySelected,
+     [](TfmFontBrowser& b) { b.MoveSelected(); }},
+    {"cm_CopyTo", "Copy To", "Copy To", QStyle::SP_FileIcon, nullptr, AnySelected, [](TfmFontBrowser& b) { b.CopySelected(); }},
+    {"cm_DeleteSelFonts", "Delete", "Delete", QStyle::SP_TrashIcon, nullptr, AnySelected,
+     [](TfmFontBrowser& b) { b.DeleteSelected(); }, QKeySequence::Delete},
+    {"cm_RenameSelFont", "Rename...", "Rename the Selected Font", -1, "F2",
+     [](const TBrowserCommandState& s) { return s.Selected == 1; }, [](TfmFontBrowser& b) { b.RenameSelected(); }},
+    {"cm_Refresh", "Refresh", "Refresh", QStyle::SP_BrowserReload, "F5", nullptr,
+     [](TfmFontBrowser& b) { b.Refresh(); }},
+    {"cm_SmallPictures", "Small", "Small Pictures", -1, "S", nullptr,
+     [](TfmFontBrowser& b) { b.SetSizeIndex(0); }},
+    {"cm_MediumPictures", "Medium", "Medium Pictures", -1, "M", nullptr,
+     [](TfmFontBrowser& b) { b.SetSizeIndex(1); }},
+    {"cm_LargePictures", "Large", "Large Pictures", -1, "L", nullptr,
+     [](TfmFontBrowser& b) { b.SetSizeIndex(2); }},
+};
+
+// The picture sizes' commands, in size order.
+const char* const kSizeCommands[3] = {"cm_SmallPictures", "cm_MediumPictures", "cm_LargePictures"};
+
+} // namespace
+
 void TfmFontBrowser::BuildActions()
 {
     QStyle* s = style();
-    MakeAction("cm_Back", "Back", "Back", s->standardIcon(QStyle::SP_ArrowBack), [this] { history_.GoBack(1); });
-    MakeAction("cm_Forward", "Forward", "Forward", s->standardIcon(QStyle::SP_ArrowForward),
-               [this] { history_.GoForward(1); });
-    MakeAction("cm_Up", "Up", "Up", s->standardIcon(QStyle::SP_FileDialogToParent), [this] { GoUp(); })
-        ->setShortcut(QKeySequence(Qt::Key_Backspace));
-    MakeAction("cm_OpenSelFonts", "Open", "Open Selected Fonts", s->standardIcon(QStyle::SP_DialogOpenButton),
-               [this] { OpenSelected(); })
-        ->setShortcut(QKeySequence(Qt::Key_Return));
-    MakeAction("cm_MoveTo", "Move To", "Move To", s->standardIcon(QStyle::SP_FileDialogNewFolder),
-               [this] { MoveSelected(); });
-    MakeAction("cm_CopyTo", "Copy To", "Copy To", s->standardIcon(QStyle::SP_FileIcon), [this] { CopySelected(); });
-    MakeAction("cm_DeleteSelFonts", "Delete", "Delete", s->standardIcon(QStyle::SP_TrashIcon),
-               [this] { DeleteSelected(); })
-        ->setShortcut(QKeySequence(QKeySequence::Delete));
-    MakeAction("cm_RenameSelFont", "Rename...", "Rename the Selected Font", {}, [this] { RenameSelected(); })
-        ->setShortcut(QKeySequence(Qt::Key_F2));
-    MakeAction("cm_Refresh", "Refresh", "Refresh", s->standardIcon(QStyle::SP_BrowserReload), [this] { Refresh(); })
-        ->setShortcut(QKeySequence(Qt::Key_F5));
+    for (const TBrowserCommand& c : kBrowserCommands) {
+        const QIcon icon = c.Icon < 0 ? QIcon() : s->standardIcon(QStyle::StandardPixmap(c.Icon));
+        QAction* a = MakeAction(QString::fromLatin1(c.Id), QString::fromLatin1(c.Caption), QString::fromLatin1(c.Hint),
+                                icon, [this, run = c.Run] { run(*this); });
+        if (c.Key)
+            a->setShortcut(QKeySequence(QString::fromLatin1(c.Key)));
+        else if (c.StandardKey != QKeySequence::UnknownKey)
+            a->setShortcut(QKeySequence(c.StandardKey));
+    }
     sizeGroup_ = new QActionGroup(this);
-    const char* names[3] = {"cm_SmallPictures", "cm_MediumPictures", "cm_LargePictures"};
-    const char* captions[3] = {"Small", "Medium", "Large"};
-    const char* hints[3] = {"Small Pictures", "Medium Pictures", "Large Pictures"};
-    const Qt::Key keys[3] = {Qt::Key_S, Qt::Key_M, Qt::Key_L};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = MakeAction(names[i], captions[i], hints[i], {}, [this, i] { SetSizeIndex(i); });
+    for (const char* name : kSizeCommands) {
+        QAction* a = Action(QString::fromLatin1(name));
         a->setCheckable(true);
-        a->setShortcut(QKeySequence(keys[i]));
         sizeGroup_->addAction(a);
     }
     Action("cm_SmallPictures")->setChecked(true);
@@ -439,16 +480,16 @@ void TfmFontBrowser::closeEvent(QCloseEvent* event)
 
 void TfmFontBrowser::UpdateActions()
 {
-    const bool any = !list_->SelectedRows().empty();
-    Action("cm_Back")->setEnabled(history_.StepsBack() > 0);
-    Action("cm_Forward")->setEnabled(history_.StepsForward() > 0);
+    TBrowserCommandState state;
+    state.Selected = int(list_->SelectedRows().size());
+    state.Back = history_.StepsBack() > 0;
+    state.Forward = history_.StepsForward() > 0;
     const QString folder = CurrentFolder();
-    Action("cm_Up")->setEnabled(!folder.isEmpty() && QFileInfo(folder).absolutePath() != folder);
-    for (const char* name : {"cm_OpenSelFonts", "cm_DeleteSelFonts", "cm_MoveTo", "cm_CopyTo"})
-        Action(QString::fromLatin1(name))->setEnabled(any);
-    Action("cm_RenameSelFont")->setEnabled(list_->SelectedRows().size() == 1);
-    const char* sizes[3] = {"cm_SmallPictures", "cm_MediumPictures", "cm_LargePictures"};
-    Action(QString::fromLatin1(sizes[sizeIndex_]))->setChecked(true);
+    state.Up = !folder.isEmpty() && QFileInfo(folder).absolutePath() != folder;
+    for (const TBrowserCommand& c : kBrowserCommands)
+        if (c.Enabled)
+            Action(QString::fromLatin1(c.Id))->setEnabled(c.Enabled(state));
+    Action(QString::fromLatin1(kSizeCommands[sizeIndex_]))->setChecked(true);
 }
 
 void TfmFontBrowser::UpdateStatus()

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "editor/EditorFeatures.h"
 #include "editor/FontEditor.h"
 #include "features/webexport/ExportWebDialog.h"
 #include "fonts/MachineFont.h"
@@ -20,6 +21,13 @@ void ExportEditorFontForWeb(TfmFontEditor& editor)
         base = QStringLiteral("font");
     const TSubPalette palette = editor.CharPalette();
     ExportFontForWeb(&editor, *editor.Font(), &palette, base, DefaultExportWebHooks(&editor));
+}
+
+void RegisterWebExportCommand()
+{
+    RegisterFeatureCommand({QStringLiteral("cm_ExportWeb"), QStringLiteral("Export for Web and Graphics..."),
+                            QStringLiteral("Export the Font for Web Pages and Graphics Engines"), emFileSave,
+                            [](TfmFontEditor& editor) { ExportEditorFontForWeb(editor); }});
 }
 
 } // namespace gs::gui
