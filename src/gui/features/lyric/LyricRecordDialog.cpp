@@ -36,7 +36,6 @@
 #include "LyricFonts.h"
 #include "pictures/Bitmaps.h"
 #include "pictures/PictureFiles.h"
-#include "shell/AppSettings.h"
 #include "shell/WaitCursor.h"
 
 namespace gs::gui {
