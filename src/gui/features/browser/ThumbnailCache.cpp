@@ -1,6 +1,7 @@
 #include "features/browser/ThumbnailCache.h"
 
 #include "base/Stream.h"
+#include "features/browser/PngRgbReader.h"
 #include "pictures/PngChunks.h"
 #include "pictures/PngFile.h"
 
@@ -124,6 +125,12 @@ bool HasColourChunk(std::span<const uint8_t> png)
 // anything this does not handle, which then goes to Qt's reader.
 QImage DecodePlainRgb(std::span<const uint8_t> entry, const TPngStructure& structure)
 {
+    {
+        QImage quick(int(structure.width), int(structure.height), QImage::Format_BGR888);
+        if (!quick.isNull() &&
+            ReadPlainRgbPng(entry, structure.width, structure.height, quick.bits(), size_t(quick.bytesPerLine())))
+            return quick;
+    }
     if (HasColourChunk(entry))
         return {};
     png_image image{};
