@@ -6,6 +6,9 @@
 //  - cold: the browser lists the folder until every thumbnail is final, with an empty desktop
 //    thumbnail cache;
 //  - warm: the same listing again, every thumbnail from the cache (target: warm / cold <= 0.05);
+//  - cache read: every font's cache entry read, checked and decoded on one thread, each picture
+//    dropped at once (what the warm listing costs beyond the list itself and the new memory of the
+//    pictures it keeps);
 //  - stall: the longest gap between ticks of a 1 ms timer on the user-interface thread while the
 //    list fills (target < 50 ms), with the 99th percentile of the gaps and the longest step the
 //    list itself took (on a machine shared with other work the probe also sees the scheduler);
@@ -26,6 +29,7 @@
 #include "base/Stream.h"
 #include "features/browser/FontBrowser.h"
 #include "features/browser/TNListView.h"
+#include "features/browser/ThumbnailCache.h"
 #include "fonts/MachineFont.h"
 #include "fonts/ThumbnailPicture.h"
 #include "pictures/Palette.h"
@@ -143,6 +147,23 @@ double LoopSeconds(bool fit)
     return Since(start);
 }
 
+// Reads every font's entry from the desktop's thumbnail cache on this thread; returns the seconds
+// and counts the entries that were current.
+double CacheReadSeconds(int& hits)
+{
+    const TThumbnailCache cache(QString::fromStdString((TheFolder().root / "cache" / "thumbnails").string()));
+    hits = 0;
+    const auto start = Clock::now();
+    for (const std::string& file : TheFolder().files) {
+        TThumbFileFacts facts;
+        if (!ReadThumbFileFacts(QString::fromStdString(file), facts))
+            continue;
+        const QImage picture = cache.Lookup(facts);
+        hits += picture.isNull() ? 0 : 1;
+    }
+    return Since(start);
+}
+
 // Processor time of the whole process so far (every thread), in seconds.
 double ProcessCpuSeconds()
 {
@@ -214,7 +235,7 @@ void BM_BrowserFill(benchmark::State& state)
 {
     App();
     TheFolder();
-    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step, coldCpu, warmCpu, coldUi, warmUi;
+    std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step, coldCpu, warmCpu, coldUi, warmUi, cacheRead, cacheHits;
     // One listing in a new browser window; returns its filling.
     const auto listing = [&] {
         TfmFontBrowser browser;
@@ -236,6 +257,9 @@ void BM_BrowserFill(benchmark::State& state)
         coldCpu.push_back(c.cpu);
         coldUi.push_back(c.uiCpu);
         coldWrites.push_back(c.withWrites);
+        int hits = 0;
+        cacheRead.push_back(CacheReadSeconds(hits));
+        cacheHits.push_back(hits);
         const Filling w = listing();
         warm.push_back(w.seconds);
         warmCpu.push_back(w.cpu);
@@ -251,6 +275,8 @@ void BM_BrowserFill(benchmark::State& state)
     state.counters["warm_cpu_s"] = Median(warmCpu);
     state.counters["cold_ui_cpu_s"] = Median(coldUi);
     state.counters["warm_ui_cpu_s"] = Median(warmUi);
+    state.counters["cache_read_s"] = Median(cacheRead);
+    state.counters["cache_hits"] = Median(cacheHits);
     state.counters["ratio_warm_vs_decode"] = Median(warm) / Median(decode);
     state.counters["ratio_cold_vs_plain"] = Median(cold) / Median(plain);
     state.counters["ratio_warm_vs_cold"] = Median(warm) / Median(cold);
