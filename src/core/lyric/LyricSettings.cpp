@@ -49,6 +49,12 @@ void LoadWorkingLyricSettings() noexcept
 void SaveWorkingLyricSettings() noexcept
 {
     try {
+        // Most runs change nothing: a file that already holds these settings is left as it is,
+        // which spares every exit a write and a flush to the disk.
+        std::vector<uint8_t> stored;
+        if (ReadRegularFile(DefaultLyricSettingsFile(), size_t(kMaxFileSize), stored) &&
+            stored == LyricSettings().SaveToBytes())
+            return;
         LyricSettings().SaveToDefaultFile();
     } catch (...) {
         // Nothing to report at the end of a run; the old file stays as it was.

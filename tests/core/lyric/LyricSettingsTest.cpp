@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -322,6 +323,18 @@ TEST(LyricSettings, DefaultFilesLiveInTheConfigAndDataFolders)
     SaveWorkingLyricSettings();
     t.LoadFromDefaultFile();
     EXPECT_EQ(t.Pictures_Compression(), 7);
+    // A run that changed nothing leaves the file itself alone (an atomic save would replace it).
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat((dir / "cfg" / "default.lfs").c_str(), &before), 0);
+    SaveWorkingLyricSettings();
+    ASSERT_EQ(::stat((dir / "cfg" / "default.lfs").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    LyricSettings().SetPictures_Compression(8);
+    SaveWorkingLyricSettings();
+    ASSERT_EQ(::stat((dir / "cfg" / "default.lfs").c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    t.LoadFromDefaultFile();
+    EXPECT_EQ(t.Pictures_Compression(), 8);
     LyricSettings().Assign(DefaultLyricSettings());
 
     if (oldConfig.empty()) unsetenv("GLYPHSMITH_CONFIG_DIR"); else setenv("GLYPHSMITH_CONFIG_DIR", oldConfig.c_str(), 1);
