@@ -200,10 +200,32 @@ int RunGlyphsmith(int argc, char** argv)
     RegisterOutlineCommands();
     RegisterWebExportCommand();
     TfmMain main(options.automation ? QString() : options.fontArgument);
-    // Before the first tick, which must know whether the bus started the run.
-    std::unique_ptr<automation::TAutomationServer> server = StartAutomation(options.automation);
-    if (options.automation && !server)
-        return 1;
+    std::unique_ptr<automation::TAutomationServer> server;
+    if (options.automation) {
+        // Before the first tick, which must know whether the bus started the run.
+        server = StartAutomation(true);
+        if (!server)
+            return 1;
+    } else {
+        // A run the user started offers automation once its first window has painted: reaching
+        // the bus (Qt loads the D-Bus library then) is nothing the user waits to see.
+        const auto startNow = [&server] {
+            if (!server)
+                server = StartAutomation(false);
+        };
+        const auto startSoon = [startNow] { QTimer::singleShot(0, qApp, startNow); };
+        QObject::connect(&main, &TfmMain::firstEditorOpened, &main, [startSoon] {
+            if (TfmFontEditor* e = TFontEditors::Instance().Items(0))
+                QObject::connect(e, &TfmFontEditor::gridPainted, qApp, startSoon, Qt::SingleShotConnection);
+            else
+                startSoon();
+        });
+        if (options.browse)
+            startSoon();
+        // A window that is not painted for a while (opened minimised, on another desktop) does
+        // not keep automation waiting.
+        QTimer::singleShot(1000, qApp, startNow);
+    }
     QObject::connect(&FontBrowserSignals(), &TFontBrowserSignals::closed, &main, [&main] {
         if (TFontEditors::Instance().Count() == 0)
             main.LastEditorClosed();

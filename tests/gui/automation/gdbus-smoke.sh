@@ -40,18 +40,34 @@ if [ "${1:-}" = --on-bus ]; then
   for _ in $(seq 1 60); do
     owned=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
       --method org.freedesktop.DBus.NameHasOwner org.glyphsmith.QLM)
-    [ "$owned" = "(false,)" ] && exit 0
+    [ "$owned" = "(false,)" ] && break
     sleep 1
   done
-  echo "gdbus-smoke: the editor did not end after its last client left" >&2
-  exit 1
+  if [ "$owned" != "(false,)" ]; then
+    echo "gdbus-smoke: the editor did not end after its last client left" >&2
+    exit 1
+  fi
+  # A run the user starts takes the name too, once its window has painted, and counts its editor.
+  "$program" "$font" &
+  user=$!
+  for _ in $(seq 1 60); do
+    owned=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.NameHasOwner org.glyphsmith.QLM)
+    [ "$owned" = "(true,)" ] && break
+    sleep 0.5
+  done
+  expect "(<1>,)" gdbus call "${dest[@]}" --object-path /Fonts \
+    --method org.freedesktop.DBus.Properties.Get org.glyphsmith.QLM.IChyronRasterFonts Count
+  kill "$user"
+  wait "$user" || true
+  exit 0
 fi
 
 program=$1
 build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export work
+export work program
 export XDG_DATA_HOME=$work/data GLYPHSMITH_CONFIG_DIR=$work/config QT_QPA_PLATFORM=offscreen
 
 "$program" --RegServer
