@@ -231,9 +231,16 @@ void HorizontalRow(const uint32_t* row, uint32_t* out, int dstWidth, const PassT
         const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
     }
-#endif
+    // The last pixels one at a time, with the same sums: a thumbnail cell is only 14 wide, so
+    // these are a seventh of its pixels.
+    for (; x < dstWidth; ++x, ++e, w += n) {
+        const __m128i q = DivideLanes(RowSums(row + e->first, w, n), e->divisor);
+        out[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), q)));
+    }
+#else
     for (; x < dstWidth; ++x, ++e, w += n)
         out[x] = ApplyOne(row + e->first, 1, w, n, e->divisor);
+#endif
 }
 
 // One row of the vertical pass: n rows of the intermediate picture, weighted, to one output row.
@@ -263,7 +270,20 @@ void VerticalRow(const uint32_t* const* rows, const int16_t* w, int n, const Div
                                                 _mm_packs_epi32(DivideLanes(a2, d), DivideLanes(a3, d)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), packed);
     }
-#endif
+    // The last pixels one at a time, as above.
+    for (; x < width; ++x) {
+        __m128i acc = zero;
+        for (int k = 0; k < n; k += 2) {
+            const uint32_t p0 = rows[k][x];
+            const uint32_t p1 = k + 1 < n ? rows[k + 1][x] : p0;
+            const int32_t ww = int32_t(uint16_t(w[k])) | (k + 1 < n ? int32_t(uint32_t(uint16_t(w[k + 1])) << 16) : 0);
+            const __m128i pair = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p0)), _mm_cvtsi32_si128(int(p1)));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi8(pair, zero), _mm_set1_epi32(ww)));
+        }
+        const __m128i q = DivideLanes(acc, d);
+        out[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), q)));
+    }
+#else
     for (; x < width; ++x) {
         int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
         for (int k = 0; k < n; ++k) {
@@ -277,6 +297,7 @@ void VerticalRow(const uint32_t* const* rows, const int16_t* w, int n, const Div
         out[x] = DivideChannel(s0, d) | DivideChannel(s1, d) << 8 | DivideChannel(s2, d) << 16 |
                  DivideChannel(s3, d) << 24;
     }
+#endif
 }
 
 // Both passes for the output rows [y0, y1). Each row of the intermediate picture (every source
