@@ -233,7 +233,9 @@ bool TThumbnailCache::WriteEntry(const QString& target, const TThumbFileFacts& r
     if (!MakePrivateDirs(QFileInfo(target).absolutePath()))
         return false;
     // libpng rather than Qt's writer: Qt stores long texts (any real URI) as zTXt, which the
-    // desktop's readers do not take; and the entry is compressed properly.
+    // desktop's readers do not take; and the entry is compressed properly. Level 6: level 9 took
+    // four times as long (about 12 ms an entry, seconds of both processors after a new folder of
+    // a few hundred fonts) for entries 0.6 % smaller.
     const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
     std::vector<uint8_t> bytes;
     try {
@@ -242,7 +244,7 @@ bool TThumbnailCache::WriteEntry(const QString& target, const TThumbFileFacts& r
                                {"Thumb::MTime", std::to_string(rendered.mtime)},
                                {"Thumb::Size", std::to_string(rendered.size)},
                                {"Software", "Glyphsmith"}},
-                              9, true);
+                              6, true);
     } catch (...) {
         return false;
     }
