@@ -18,6 +18,17 @@ if [ "${1:-}" = --on-bus ]; then
       exit 1
     fi
   }
+  # wait_for_owner true|false: waits up to 30 s until the bus name has an owner (or none).
+  wait_for_owner() {
+    local owned
+    for _ in $(seq 1 60); do
+      owned=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.glyphsmith.QLM)
+      [ "$owned" = "($1,)" ] && return 0
+      sleep 0.5
+    done
+    return 1
+  }
   font=$work/out.fnt
   # The first call starts the editor.
   expect "(objectpath '/Fonts/1',)" \
@@ -37,25 +48,14 @@ if [ "${1:-}" = --on-bus ]; then
     --method org.freedesktop.DBus.Properties.Get org.glyphsmith.QLM.IChyronRasterFont Name
   grep -q "From gdbus" "$font"
   # No client left: the editor goes by itself.
-  for _ in $(seq 1 60); do
-    owned=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.NameHasOwner org.glyphsmith.QLM)
-    [ "$owned" = "(false,)" ] && break
-    sleep 1
-  done
-  if [ "$owned" != "(false,)" ]; then
+  if ! wait_for_owner false; then
     echo "gdbus-smoke: the editor did not end after its last client left" >&2
     exit 1
   fi
   # A run the user starts takes the name too, once its window has painted, and counts its editor.
   "$program" "$font" &
   user=$!
-  for _ in $(seq 1 60); do
-    owned=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.NameHasOwner org.glyphsmith.QLM)
-    [ "$owned" = "(true,)" ] && break
-    sleep 0.5
-  done
+  wait_for_owner true || true
   expect "(<1>,)" gdbus call "${dest[@]}" --object-path /Fonts \
     --method org.freedesktop.DBus.Properties.Get org.glyphsmith.QLM.IChyronRasterFonts Count
   kill "$user"
