@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -199,6 +200,19 @@ TEST(PngRgbReader, LeavesEverythingElseToLibpng)
             bad[ihdr + 21 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
         std::vector<uint8_t> out(size_t(p.width) * 3 * p.height);
         EXPECT_FALSE(ReadPlainRgbPng(bad, p.width, p.height - 1, out.data(), size_t(p.width) * 3));
+        // A header claiming 60000 x 60000 over a few hundred bytes: refused before any buffer of
+        // that size is asked for (out is far too small, and never written).
+        auto huge = good;
+        for (int i = 0; i < 8; ++i)
+            huge[ihdr + 8 + size_t(i)] = uint8_t(i % 4 < 2 ? 0 : (i % 4 == 2 ? 0xEA : 0x60));
+        const uint32_t hugeCrc = uint32_t(crc32(0, &huge[ihdr + 4], 17));
+        for (int i = 0; i < 4; ++i)
+            huge[ihdr + 21 + size_t(i)] = uint8_t(hugeCrc >> (24 - 8 * i));
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_FALSE(ReadPlainRgbPng(huge, 60000, 60000, out.data(), size_t(60000) * 3));
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024); // KB
         // And a size other than the header's.
         EXPECT_FALSE(ReadPlainRgbPng(good, p.width + 1, p.height, out.data(), size_t(p.width + 1) * 3));
     }

@@ -146,6 +146,10 @@ bool ReadPlainRgbPng(std::span<const uint8_t> png, uint32_t width, uint32_t heig
     // The whole stream at once, which must fill the picture exactly and end with the data.
     const size_t rowBytes = size_t(width) * 3;
     const size_t rawBytes = (rowBytes + 1) * height;
+    // Deflate makes at most 258 bytes of 2 bits' worth of input (about 1032 : 1): a header that
+    // claims more than the data present could fill gets no buffer of that size.
+    if (rawBytes / 1032 > compressedLength + 1)
+        return false;
     thread_local std::vector<uint8_t> raw;
     raw.resize(rawBytes);
     libdeflate_decompressor* d = ThreadDecompressor();
