@@ -72,6 +72,7 @@ Divisor MakeDivisor(int32_t d)
     return r;
 }
 
+#if !defined(__SSE2__)
 inline uint32_t DivideChannel(int32_t n, const Divisor& d)
 {
     if (n <= 0)
@@ -79,6 +80,7 @@ inline uint32_t DivideChannel(int32_t n, const Divisor& d)
     const uint64_t q = (uint64_t(uint32_t(n)) * d.mul) >> d.shift;
     return q > 255 ? 255 : uint32_t(q);
 }
+#endif
 
 // The lists of one pass in a form the loops like: every destination index reads the same number
 // of consecutive source indices (taps) from its own first index on. Lists are widened with zero
@@ -164,8 +166,9 @@ SharedPassTable CachedPassTable(LogoResampleFilter filter, int srcCount, int dst
     return table;
 }
 
-// One destination pixel from n source pixels step pixels apart (plain code: the edges of rows
-// and platforms without SSE2).
+#if !defined(__SSE2__)
+// One destination pixel from n source pixels step pixels apart (plain code for platforms without
+// SSE2).
 inline uint32_t ApplyOne(const uint32_t* src, size_t step, const int16_t* w, int n, const Divisor& d)
 {
     int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
@@ -179,6 +182,7 @@ inline uint32_t ApplyOne(const uint32_t* src, size_t step, const int16_t* w, int
     }
     return DivideChannel(s0, d) | DivideChannel(s1, d) << 8 | DivideChannel(s2, d) << 16 | DivideChannel(s3, d) << 24;
 }
+#endif
 
 #if defined(__SSE2__)
 // floor(n / d) in each 32-bit lane (negative lanes give 0), for the divisor's mul and shift.
