@@ -121,8 +121,9 @@ bool HasColourChunk(std::span<const uint8_t> png)
 
 // An 8-bit RGB entry (what this program and most file managers write) straight into a picture of
 // 3 bytes a pixel, the size the browser draws from: Qt's reader makes 4 bytes a pixel through a
-// second picture, and on a warm listing the new memory costs more than the inflating. Null for
-// anything this does not handle, which then goes to Qt's reader.
+// second picture, and on a warm listing the new memory costs more than the inflating. The quick
+// reader takes the plain entries, libpng the rest; null for anything neither handles here, which
+// then goes to Qt's reader.
 QImage DecodePlainRgb(std::span<const uint8_t> entry, const TPngStructure& structure)
 {
     {
