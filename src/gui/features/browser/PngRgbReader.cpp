@@ -86,10 +86,8 @@ bool ReadPlainRgbPng(std::span<const uint8_t> png, uint32_t width, uint32_t heig
 
     // The chunks: IHDR first, then IDATs in one run, then IEND; CRCs of the critical ones checked,
     // as libpng checks them.
-    thread_local std::vector<uint8_t> joined;
-    joined.clear();
-    const uint8_t* onlyIdat = nullptr;
-    size_t onlyIdatLength = 0;
+    thread_local std::vector<uint8_t> compressed; // the IDAT data joined: libdeflate takes one buffer
+    compressed.clear();
     int idatRuns = 0;
     bool inIdat = false, sawHeader = false, sawEnd = false;
     for (size_t at = 8; !sawEnd;) {
@@ -116,16 +114,7 @@ bool ReadPlainRgbPng(std::span<const uint8_t> png, uint32_t width, uint32_t heig
             if (!inIdat && ++idatRuns > 1)
                 return false;
             inIdat = true;
-            if (!onlyIdat && joined.empty()) {
-                onlyIdat = data;
-                onlyIdatLength = length;
-            } else {
-                if (onlyIdat) {
-                    joined.assign(onlyIdat, onlyIdat + onlyIdatLength);
-                    onlyIdat = nullptr;
-                }
-                joined.insert(joined.end(), data, data + length);
-            }
+            compressed.insert(compressed.end(), data, data + length);
         } else {
             inIdat = false;
             if (name == "IEND") {
@@ -140,23 +129,21 @@ bool ReadPlainRgbPng(std::span<const uint8_t> png, uint32_t width, uint32_t heig
     }
     if (idatRuns != 1)
         return false;
-    const uint8_t* compressed = onlyIdat ? onlyIdat : joined.data();
-    const size_t compressedLength = onlyIdat ? onlyIdatLength : joined.size();
 
     // The whole stream at once, which must fill the picture exactly and end with the data.
     const size_t rowBytes = size_t(width) * 3;
     const size_t rawBytes = (rowBytes + 1) * height;
     // Deflate makes at most 258 bytes of 2 bits' worth of input (about 1032 : 1): a header that
     // claims more than the data present could fill gets no buffer of that size.
-    if (rawBytes / 1032 > compressedLength + 1)
+    if (rawBytes / 1032 > compressed.size() + 1)
         return false;
     thread_local std::vector<uint8_t> raw;
     raw.resize(rawBytes);
     libdeflate_decompressor* d = ThreadDecompressor();
     size_t used = 0, produced = 0;
-    if (!d || libdeflate_zlib_decompress_ex(d, compressed, compressedLength, raw.data(), rawBytes, &used,
+    if (!d || libdeflate_zlib_decompress_ex(d, compressed.data(), compressed.size(), raw.data(), rawBytes, &used,
                                             &produced) != LIBDEFLATE_SUCCESS ||
-        used != compressedLength || produced != rawBytes)
+        used != compressed.size() || produced != rawBytes)
         return false;
 
     thread_local std::vector<uint8_t> zeros;
