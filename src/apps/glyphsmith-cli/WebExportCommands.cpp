@@ -16,6 +16,7 @@
 #include "Cli.h"
 #include "base/Exceptions.h"
 #include "base/Parallel.h"
+#include "export/BMFont.h"
 #include "export/WebExport.h"
 #include "fonts/MachineFont.h"
 #include "pictures/Palette.h"
@@ -48,7 +49,11 @@ std::string OutcomeJson(const TJob& job, const TOutcome& outcome)
         j.endArray().field("glyphs", r.Glyphs).key("unmapped").beginArray();
         for (int code : r.Unmapped)
             j.value(code);
-        j.endArray().field("ppem", r.Ppem);
+        j.endArray()
+            .field("ppem", r.Ppem)
+            .field("baseline", r.Baseline)
+            .field("family", r.Family)
+            .field("class", r.Class);
     } else {
         j.field("error", outcome.Error);
     }
@@ -68,7 +73,9 @@ int ExportWeb(const Args& args)
     } catch (const Exception& e) {
         throw UsageError{e.what()};
     }
-    options.Padding = int(args.intValue("--padding", 1, 1, 64));
+    options.Padding = int(args.intValue("--padding", 1, 0, kMaxAtlasPadding));
+    options.Baseline = int(args.intValue("--baseline", -1, 0, 4096));
+    options.Svg = !args.has("--no-svg");
     options.Sample = args.valueOr("--sample", kDefaultWebSample);
     const int color = int(args.intValue("--color", 1, 1, TMaxPalette::SubPaletteCount));
     const int jobs = int(args.intValue("--jobs", UsableProcessors(), 1, 256));
@@ -163,9 +170,10 @@ int ExportWeb(const Args& args)
 CommandRegistrar exportWebCommand{Command{
     "export-web",
     "export-web FONT... --out DIR [--formats ttf,woff2,css,html,bmfont] [--map FILE] [--color N] [--jobs N] "
-    "[--padding N] [--sample TEXT] | export-web --lyric CONNECTION RECNO --out DIR [options]",
-    {"--out", "--formats", "--map", "--color", "--jobs", "--padding", "--sample", "--lyric"},
-    {},
+    "[--padding 0-64] [--baseline N] [--no-svg] [--sample TEXT] | export-web --lyric CONNECTION RECNO --out DIR "
+    "[options]",
+    {"--out", "--formats", "--map", "--color", "--jobs", "--padding", "--baseline", "--sample", "--lyric"},
+    {"--no-svg"},
     ExportWeb,
     // Lyric fonts come from the database through Qt SQL: the Qt part runs those.
     [](const Args& args) { return args.has("--lyric"); }}};

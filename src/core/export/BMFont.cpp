@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 #include "base/Exceptions.h"
@@ -13,7 +14,8 @@ namespace gs {
 
 namespace {
 
-// Fills pages of the given size shelf by shelf; false when more than maxPages would be needed.
+// Fills pages of the given size shelf by shelf; false when a picture cannot fit an empty page or
+// more than maxPages would be needed. Every place is checked against the page before it is kept.
 bool Pack(const TWebFont& font, const std::vector<size_t>& order, int width, int height, int padding, int maxPages,
           TAtlasLayout& layout)
 {
@@ -21,6 +23,8 @@ bool Pack(const TWebFont& font, const std::vector<size_t>& order, int width, int
     int page = 0, x = padding, y = padding, shelf = 0, usedHeight = 0;
     for (size_t i : order) {
         const TWebGlyph& g = font.Glyphs[i];
+        if (g.Width <= 0 || g.Height <= 0 || g.Width > width - 2 * padding || g.Height > height - 2 * padding)
+            return false;
         if (x + g.Width + padding > width) {
             x = padding;
             y += shelf + padding;
@@ -33,10 +37,13 @@ bool Pack(const TWebFont& font, const std::vector<size_t>& order, int width, int
             y = padding;
             shelf = 0;
         }
+        if (x < padding || y < padding || x + g.Width + padding > width || y + g.Height + padding > height)
+            throw Exception(Format("Character %d could not be placed on a %d x %d atlas page", g.Code, width, height));
         layout.Places[i] = {page, x, y};
         x += g.Width + padding;
         shelf = std::max(shelf, g.Height);
-        usedHeight = std::max(usedHeight, y + g.Height + padding);
+        if (page == 0)
+            usedHeight = std::max(usedHeight, y + g.Height + padding);
     }
     layout.Pages = page + 1;
     layout.PageWidth = width;
@@ -51,10 +58,15 @@ bool Pack(const TWebFont& font, const std::vector<size_t>& order, int width, int
 // The text form quotes values with no way to escape a quote; the name keeps its other characters.
 std::string TextAttr(const std::string& s)
 {
-    std::string out = s;
-    std::replace(out.begin(), out.end(), '"', '\'');
-    std::replace(out.begin(), out.end(), '\n', ' ');
-    std::replace(out.begin(), out.end(), '\r', ' ');
+    std::string out;
+    for (char c : s) {
+        if (c == '"')
+            out += '\'';
+        else if (c == '\n' || c == '\r' || c == '\t')
+            out += ' ';
+        else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            out += c;
+    }
     return out;
 }
 
@@ -118,44 +130,77 @@ std::vector<std::pair<std::string, std::vector<TField>>> Lines(const TWebFont& f
 
 } // namespace
 
+std::string BMFontPageFile(const std::string& baseName, int page)
+{
+    std::string name;
+    for (char c : baseName)
+        name += c == '"' ? '\'' : (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '_' : c;
+    return name + "-bmfont_" + std::to_string(page) + ".png";
+}
+
+void CheckAtlasPictureSize(int code, int width, int height, int padding, int maxPage)
+{
+    if (width + 2 * padding > maxPage || height + 2 * padding > maxPage)
+        throw Exception(Format("Character %d is %d x %d pixels: with %d pixels of padding it does not fit a %d x %d "
+                               "atlas page",
+                               code, width, height, padding, maxPage, maxPage));
+}
+
 TAtlasLayout LayOutAtlas(const TWebFont& font, int padding, int maxPage)
 {
-    padding = std::max(padding, 0);
-    for (const TWebGlyph& g : font.Glyphs)
-        if (g.Width + 2 * padding > maxPage || g.Height + 2 * padding > maxPage)
-            throw Exception(Format("Character %d is %d x %d pixels: with %d pixels of padding it does not fit a "
-                                   "%d x %d atlas page",
-                                   g.Code, g.Width, g.Height, padding, maxPage, maxPage));
+    padding = std::clamp(padding, 0, kMaxAtlasPadding);
+    int widest = 1, tallest = 1;
+    for (const TWebGlyph& g : font.Glyphs) {
+        CheckAtlasPictureSize(g.Code, g.Width, g.Height, padding, maxPage);
+        widest = std::max(widest, g.Width);
+        tallest = std::max(tallest, g.Height);
+    }
     std::vector<size_t> order(font.Glyphs.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return font.Glyphs[a].Height > font.Glyphs[b].Height; });
     TAtlasLayout layout;
     layout.Padding = padding;
-    for (int size = 16; size <= maxPage; size *= 2)
+    // The first page size tried already holds the largest picture with its padding.
+    int first = 16;
+    while (first < maxPage && first < std::max(widest, tallest) + 2 * padding)
+        first *= 2;
+    for (int size = first; size <= maxPage; size *= 2)
         if (Pack(font, order, size, size, padding, 1, layout))
             return layout;
-    Pack(font, order, maxPage, maxPage, padding, 1 << 20, layout);
+    if (!Pack(font, order, maxPage, maxPage, padding, std::numeric_limits<int>::max(), layout))
+        throw Exception("The pictures do not fit the atlas pages");
     return layout;
+}
+
+std::vector<uint8_t> AtlasPageRgba(const TWebFont& font, const TAtlasLayout& layout, int page)
+{
+    const size_t stride = size_t(layout.PageWidth) * 4;
+    std::vector<uint8_t> rgba(stride * size_t(layout.PageHeight), 0);
+    for (size_t i = 0; i < font.Glyphs.size() && i < layout.Places.size(); ++i) {
+        const TAtlasPlace& at = layout.Places[i];
+        if (at.Page != page)
+            continue;
+        const TWebGlyph& g = font.Glyphs[i];
+        // Never a pixel outside the page, whatever the layout says.
+        if (at.X < 0 || at.Y < 0 || g.Width < 0 || g.Height < 0 || at.X > layout.PageWidth - g.Width ||
+            at.Y > layout.PageHeight - g.Height || g.Rgba.size() != size_t(g.Width) * size_t(g.Height) * 4)
+            throw Exception(Format("Character %d lies outside its atlas page", g.Code));
+        for (int y = 0; y < g.Height; ++y)
+            std::memcpy(&rgba[size_t(at.Y + y) * stride + size_t(at.X) * 4], &g.Rgba[size_t(y) * g.Width * 4],
+                        size_t(g.Width) * 4);
+    }
+    return rgba;
 }
 
 std::vector<std::vector<uint8_t>> AtlasPagesPng(const TWebFont& font, const TAtlasLayout& layout)
 {
     std::vector<std::vector<uint8_t>> pages;
-    const size_t stride = size_t(layout.PageWidth) * 4;
     for (int p = 0; p < layout.Pages; ++p) {
-        std::vector<uint8_t> rgba(stride * size_t(layout.PageHeight), 0);
-        for (size_t i = 0; i < font.Glyphs.size(); ++i) {
-            const TAtlasPlace& at = layout.Places[i];
-            if (at.Page != p)
-                continue;
-            const TWebGlyph& g = font.Glyphs[i];
-            for (int y = 0; y < g.Height; ++y)
-                std::memcpy(&rgba[size_t(at.Y + y) * stride + size_t(at.X) * 4], &g.Rgba[size_t(y) * g.Width * 4],
-                            size_t(g.Width) * 4);
-        }
+        const std::vector<uint8_t> rgba = AtlasPageRgba(font, layout, p);
         // zlib's default level: the highest levels take much longer for a few per cent.
-        pages.push_back(EncodePngRgba(rgba.data(), layout.PageWidth, layout.PageHeight, stride, {}, 6));
+        pages.push_back(EncodePngRgba(rgba.data(), layout.PageWidth, layout.PageHeight, size_t(layout.PageWidth) * 4,
+                                      {}, 6));
     }
     return pages;
 }

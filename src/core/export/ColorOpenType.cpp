@@ -1,8 +1,9 @@
-// The colour OpenType writer: head, hhea, maxp, OS/2, hmtx, cmap, loca, glyf, name, post, CBLC and
-// CBDT, laid out byte by byte.
+// The colour OpenType writer: head, hhea, maxp, OS/2, hmtx, cmap, loca, glyf, name, post, CBLC,
+// CBDT and SVG, laid out byte by byte.
 #include "export/ColorOpenType.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <string>
@@ -47,22 +48,17 @@ std::vector<TAlphaRect> RowSpans(const TWebGlyph& g)
     return rects;
 }
 
-TGlyphOutline OutlineOf(const TWebGlyph& g, const TWebLine& line)
+using TContour = std::array<std::pair<int, int>, 4>;
+
+// A simple glyph of four-point contours, all points on the curve.
+TGlyphOutline GlyfEntry(const std::vector<TContour>& contours)
 {
     TGlyphOutline o;
-    std::vector<TAlphaRect> rects = TraceAlphaRects(g);
-    if (rects.size() > kMaxRects)
-        rects = RowSpans(g);
-    if (rects.empty())
+    if (contours.empty())
         return o;
-    const int u = kUnitsPerPixel;
-    // Clockwise rectangles (TrueType's outer direction), y up from the baseline.
     std::vector<std::pair<int, int>> points;
-    for (const TAlphaRect& r : rects) {
-        const int x0 = r.Left * u, x1 = r.Right * u;
-        const int yTop = (line.Ascent - r.Top) * u, yBottom = (line.Ascent - r.Bottom) * u;
-        points.insert(points.end(), {{x0, yBottom}, {x0, yTop}, {x1, yTop}, {x1, yBottom}});
-    }
+    for (const TContour& c : contours)
+        points.insert(points.end(), c.begin(), c.end());
     o.XMin = o.YMin = std::numeric_limits<int>::max();
     o.XMax = o.YMax = std::numeric_limits<int>::min();
     for (const auto& [x, y] : points) {
@@ -72,7 +68,7 @@ TGlyphOutline OutlineOf(const TWebGlyph& g, const TWebLine& line)
         o.YMax = std::max(o.YMax, y);
     }
     o.Points = int(points.size());
-    o.Contours = int(rects.size());
+    o.Contours = int(contours.size());
     TFontBytes b;
     b.I16(o.Contours);
     b.I16(o.XMin);
@@ -102,6 +98,86 @@ TGlyphOutline OutlineOf(const TWebGlyph& g, const TWebLine& line)
     b.PadTo4();
     o.Data = std::move(b.Bytes);
     return o;
+}
+
+TGlyphOutline OutlineOf(const TWebGlyph& g, const TWebLine& line)
+{
+    std::vector<TAlphaRect> rects = TraceAlphaRects(g);
+    if (rects.size() > kMaxRects)
+        rects = RowSpans(g);
+    const int u = kUnitsPerPixel;
+    // Clockwise rectangles (TrueType's outer direction), y up from the baseline.
+    std::vector<TContour> contours;
+    for (const TAlphaRect& r : rects) {
+        const int x0 = r.Left * u, x1 = r.Right * u;
+        const int yTop = (line.Ascent - r.Top) * u, yBottom = (line.Ascent - r.Bottom) * u;
+        contours.push_back({{{x0, yBottom}, {x0, yTop}, {x1, yTop}, {x1, yBottom}}});
+    }
+    return GlyfEntry(contours);
+}
+
+// .notdef: the usual empty box, so that the glyf table is never empty (a font whose pictures have
+// no pixel at half alpha would otherwise have no outline at all, and be refused).
+TGlyphOutline NotdefOutline(int advanceUnits, const TWebLine& line)
+{
+    const int u = kUnitsPerPixel;
+    const int x0 = advanceUnits / 8, x1 = std::max(x0 + 2, advanceUnits - advanceUnits / 8);
+    const int y0 = 0, y1 = std::max(u, line.Ascent * u * 3 / 4);
+    std::vector<TContour> contours = {{{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}}};
+    const int stroke = std::max(1, (x1 - x0) / 8);
+    if (x1 - x0 > 2 * stroke && y1 - y0 > 2 * stroke) // the hole, counter-clockwise
+        contours.push_back({{{x0 + stroke, y0 + stroke},
+                             {x1 - stroke, y0 + stroke},
+                             {x1 - stroke, y1 - stroke},
+                             {x0 + stroke, y1 - stroke}}});
+    return GlyfEntry(contours);
+}
+
+std::string Base64(const std::vector<uint8_t>& data)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((data.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < data.size(); i += 3) {
+        const uint32_t v = uint32_t(data[i]) << 16 | (i + 1 < data.size() ? uint32_t(data[i + 1]) << 8 : 0) |
+                           (i + 2 < data.size() ? data[i + 2] : 0);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < data.size() ? kDigits[(v >> 6) & 63] : '=';
+        out += i + 2 < data.size() ? kDigits[v & 63] : '=';
+    }
+    return out;
+}
+
+// The SVG table: per glyph one document drawing the same PNG as the strike, at the strike's size
+// with its top at the line's top (SVG's y runs down from the baseline, in font units).
+std::vector<uint8_t> SvgTable(const TWebFont& font, const std::vector<std::vector<uint8_t>>& pngs)
+{
+    const int u = kUnitsPerPixel;
+    std::vector<std::string> docs;
+    for (size_t i = 0; i < font.Glyphs.size(); ++i) {
+        const TWebGlyph& g = font.Glyphs[i];
+        docs.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"glyph" + std::to_string(i + 1) +
+                       "\"><image x=\"0\" y=\"" + std::to_string(-font.Line.Ascent * u) + "\" width=\"" +
+                       std::to_string(g.Width * u) + "\" height=\"" + std::to_string(g.Height * u) +
+                       "\" href=\"data:image/png;base64," + Base64(pngs[i]) + "\"/></g></svg>");
+    }
+    TFontBytes b;
+    b.U16(0);  // version
+    b.U32(10); // the document list follows the header
+    b.U32(0);
+    b.U16(unsigned(docs.size()));
+    uint32_t offset = uint32_t(2 + 12 * docs.size());
+    for (size_t i = 0; i < docs.size(); ++i) {
+        b.U16(unsigned(i + 1));
+        b.U16(unsigned(i + 1));
+        b.U32(offset);
+        b.U32(uint32_t(docs[i].size()));
+        offset += uint32_t(docs[i].size());
+    }
+    for (const std::string& d : docs)
+        b.Bytes.insert(b.Bytes.end(), d.begin(), d.end());
+    return std::move(b.Bytes);
 }
 
 uint32_t TableChecksum(const std::vector<uint8_t>& t)
@@ -320,13 +396,18 @@ void CheckColorOpenType(const TWebFont& font)
     if (font.Glyphs.empty())
         throw Exception("The font has no characters to export");
     for (const TWebGlyph& g : font.Glyphs)
-        if (g.Width > 255 || g.Height > 255)
-            throw Exception(Format("Character %d is %d x %d pixels; a colour bitmap font holds characters of up "
-                                   "to 255 x 255 pixels",
-                                   g.Code, g.Width, g.Height));
+        CheckColorGlyphSize(g.Code, g.Width, g.Height);
 }
 
-std::vector<uint8_t> BuildColorOpenType(const TWebFont& font)
+void CheckColorGlyphSize(int code, int width, int height)
+{
+    if (width > 255 || height > 255)
+        throw Exception(Format("Character %d is %d x %d pixels; a colour bitmap font holds characters of up to 255 x "
+                               "255 pixels",
+                               code, width, height));
+}
+
+std::vector<uint8_t> BuildColorOpenType(const TWebFont& font, bool svg)
 {
     CheckColorOpenType(font);
     const int u = kUnitsPerPixel;
@@ -340,6 +421,7 @@ std::vector<uint8_t> BuildColorOpenType(const TWebFont& font)
     std::vector<TGlyphOutline> outlines(static_cast<size_t>(numGlyphs));
     std::vector<int> advances(static_cast<size_t>(numGlyphs));
     advances[0] = notdefAdvance * u;
+    outlines[0] = NotdefOutline(advances[0], line);
     std::map<uint32_t, int> chars;
     for (size_t i = 0; i < font.Glyphs.size(); ++i) {
         outlines[i + 1] = OutlineOf(font.Glyphs[i], line);
@@ -513,10 +595,12 @@ std::vector<uint8_t> BuildColorOpenType(const TWebFont& font)
     cbdt.U16(3);
     cbdt.U16(0);
     std::vector<uint32_t> offsets;
+    std::vector<std::vector<uint8_t>> pngs;
     int widthMax = 0;
     for (const TWebGlyph& g : font.Glyphs) {
         offsets.push_back(uint32_t(cbdt.Size() - 4));
-        const std::vector<uint8_t> png = EncodePngRgba(g.Rgba.data(), g.Width, g.Height, size_t(g.Width) * 4, {}, kPngLevel);
+        pngs.push_back(EncodePngRgba(g.Rgba.data(), g.Width, g.Height, size_t(g.Width) * 4, {}, kPngLevel));
+        const std::vector<uint8_t>& png = pngs.back();
         cbdt.U8(unsigned(g.Height));
         cbdt.U8(unsigned(g.Width));
         cbdt.I8(0);
@@ -528,6 +612,8 @@ std::vector<uint8_t> BuildColorOpenType(const TWebFont& font)
     }
     offsets.push_back(uint32_t(cbdt.Size() - 4));
     tables["CBDT"] = std::move(cbdt.Bytes);
+    if (svg)
+        tables["SVG "] = SvgTable(font, pngs);
 
     int minAfterBaseline = 0;
     for (const TWebGlyph& g : font.Glyphs)

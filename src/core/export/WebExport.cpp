@@ -1,10 +1,17 @@
 // Exporting a machine font for web pages and graphics engines.
 #include "export/WebExport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <system_error>
 
 #include "base/Exceptions.h"
-#include "base/Stream.h"
 #include "export/BMFont.h"
 #include "export/ColorOpenType.h"
 #include "export/Woff2File.h"
@@ -22,6 +29,92 @@ constexpr TFormatName kFormatNames[] = {
     {wfTtf, "ttf"}, {wfWoff2, "woff2"}, {wfCss, "css"}, {wfHtml, "html"}, {wfBMFont, "bmfont"}};
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+[[noreturn]] void RaiseFileError(const std::string& name, int error)
+{
+    throw Exception(name + ": " + std::strerror(error));
+}
+
+// The files of one font, written beside their targets under temporary names and renamed into
+// place together. A new file is made with mode 0666 and the kernel applies the umask (which is
+// never changed here: other threads make files at the same time); a file replaced keeps its mode.
+class TPendingFiles {
+public:
+    explicit TPendingFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    TPendingFiles(const TPendingFiles&) = delete;
+    TPendingFiles& operator=(const TPendingFiles&) = delete;
+    ~TPendingFiles()
+    {
+        for (const TFile& f : files_)
+            if (!f.Temp.empty())
+                ::unlink(f.Temp.c_str());
+    }
+
+    void Add(const std::string& name, const std::vector<uint8_t>& data)
+    {
+        TFile file{name, folder_ / name, {}};
+        struct stat st {};
+        const bool replaces = ::lstat(file.Target.c_str(), &st) == 0;
+        if (replaces && S_ISDIR(st.st_mode))
+            RaiseFileError(name, EISDIR);
+        int fd = -1;
+        for (int attempt = 0; fd < 0; ++attempt) {
+            file.Temp = folder_ / TempName(name);
+            fd = ::open(file.Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && (errno != EEXIST || attempt == 100))
+                RaiseFileError(name, errno);
+        }
+        files_.push_back(file); // from here on the destructor removes it
+        int error = 0;
+        if (replaces && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 07777) != 0)
+            error = errno;
+        for (size_t done = 0; !error && done < data.size();) {
+            const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno != EINTR)
+                error = errno;
+            else if (n > 0)
+                done += size_t(n);
+        }
+        if (!error && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && !error && errno != EINTR)
+            error = errno;
+        if (error)
+            RaiseFileError(name, error);
+    }
+
+    void Commit()
+    {
+        for (TFile& f : files_) {
+            if (::rename(f.Temp.c_str(), f.Target.c_str()) != 0)
+                RaiseFileError(f.Name, errno);
+            f.Temp.clear();
+        }
+        // The renames themselves reach the disk.
+        const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+
+private:
+    struct TFile {
+        std::string Name;
+        std::filesystem::path Target, Temp;
+    };
+
+    static std::string TempName(const std::string& name)
+    {
+        thread_local std::mt19937_64 random{std::random_device{}()};
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() >> 16));
+        return "." + name + suffix;
+    }
+
+    std::filesystem::path folder_;
+    std::vector<TFile> files_;
+};
 
 } // namespace
 
@@ -73,7 +166,7 @@ std::vector<std::string> WebOutputNames(const std::string& baseName, unsigned fo
         names.push_back(baseName + "-bmfont.fnt");
         names.push_back(baseName + "-bmfont.xml");
         for (int p = 0; p < pages; ++p)
-            names.push_back(baseName + "-bmfont_" + std::to_string(p) + ".png");
+            names.push_back(BMFontPageFile(baseName, p));
     }
     return names;
 }
@@ -84,25 +177,55 @@ TWebExportResult ExportForWeb(const TMachineFont& font, const TSubPalette* palet
         throw Exception("No export format chosen");
     if (options.BaseName.empty())
         throw Exception("The exported files need a name");
-    const TWebFont web = MakeWebFont(font, palette, options.Map);
+    if (options.Padding < 0 || options.Padding > kMaxAtlasPadding)
+        throw Exception(Format("The atlas padding must be 0 to %d pixels, not %d", kMaxAtlasPadding, options.Padding));
+    const bool fonts = options.Formats & (wfTtf | wfWoff2);
+    // Pictures too large for a chosen format are refused before they are decoded.
+    const TWebPictureCheck check = [&](int code, int width, int height) {
+        if (options.Formats & (wfTtf | wfWoff2 | wfCss | wfHtml))
+            CheckColorGlyphSize(code, width, height);
+        if (options.Formats & wfBMFont)
+            CheckAtlasPictureSize(code, width, height, options.Padding);
+    };
+    TWebFont web = MakeWebFont(font, palette, options.Map, check);
     if (web.Glyphs.empty())
         throw Exception("The font has no characters to export");
+    if (options.Baseline >= 0) {
+        const int height = web.Line.Height;
+        if (options.Baseline > height)
+            throw Exception(Format("The baseline %d lies below the line, which is %d pixels high", options.Baseline,
+                                   height));
+        if (fonts && (options.Baseline > 127 || height - options.Baseline > 128))
+            throw Exception(Format("The baseline %d is too far from the line's edges: a colour bitmap font keeps it "
+                                   "within 127 pixels of the top and 128 of the bottom (the line is %d pixels high)",
+                                   options.Baseline, height));
+        web.Line.Ascent = options.Baseline;
+    }
+
+    std::error_code ec;
+    // The CSS alone names the font files an earlier export left in the folder, and only those.
+    bool cssWoff2 = options.Formats & wfWoff2, cssTtf = options.Formats & wfTtf;
+    if ((options.Formats & wfCss) && !fonts) {
+        cssWoff2 = std::filesystem::is_regular_file(options.OutDir / (options.BaseName + ".woff2"), ec);
+        cssTtf = std::filesystem::is_regular_file(options.OutDir / (options.BaseName + ".ttf"), ec);
+        if (!cssWoff2 && !cssTtf)
+            throw Exception(Format("%s.css would name no font file: neither %s.woff2 nor %s.ttf is in %s; export "
+                                   "ttf or woff2 with it",
+                                   options.BaseName.c_str(), options.BaseName.c_str(), options.BaseName.c_str(),
+                                   options.OutDir.string().c_str()));
+    }
 
     // Everything is made before anything is written.
     std::vector<std::vector<uint8_t>> files;
     std::vector<uint8_t> ttf;
-    if (options.Formats & (wfTtf | wfWoff2))
-        ttf = BuildColorOpenType(web);
+    if (fonts)
+        ttf = BuildColorOpenType(web, options.Svg);
     if (options.Formats & wfTtf)
         files.push_back(ttf);
     if (options.Formats & wfWoff2)
         files.push_back(EncodeWoff2(ttf));
-    if (options.Formats & wfCss) {
-        // A rule for neither file names both, as written by an earlier export.
-        const bool neither = !(options.Formats & (wfTtf | wfWoff2));
-        files.push_back(Bytes(WebFontCss(web, options.BaseName, neither || (options.Formats & wfWoff2),
-                                         neither || (options.Formats & wfTtf))));
-    }
+    if (options.Formats & wfCss)
+        files.push_back(Bytes(WebFontCss(web, options.BaseName, cssWoff2, cssTtf)));
     if (options.Formats & wfHtml)
         files.push_back(Bytes(WebSampleHtml(web, options.BaseName, options.Sample)));
     int pages = 0;
@@ -111,7 +234,7 @@ TWebExportResult ExportForWeb(const TMachineFont& font, const TSubPalette* palet
         pages = layout.Pages;
         std::vector<std::string> pageFiles;
         for (int p = 0; p < pages; ++p)
-            pageFiles.push_back(options.BaseName + "-bmfont_" + std::to_string(p) + ".png");
+            pageFiles.push_back(BMFontPageFile(options.BaseName, p));
         files.push_back(Bytes(BMFontText(web, layout, pageFiles)));
         files.push_back(Bytes(BMFontXml(web, layout, pageFiles)));
         for (auto& png : AtlasPagesPng(web, layout))
@@ -119,21 +242,25 @@ TWebExportResult ExportForWeb(const TMachineFont& font, const TSubPalette* palet
     }
     const std::vector<std::string> names = WebOutputNames(options.BaseName, options.Formats, pages);
 
-    std::error_code ec;
     std::filesystem::create_directories(options.OutDir, ec);
     if (!std::filesystem::is_directory(options.OutDir))
-        throw Exception(Format("Cannot create the folder %s", options.OutDir.string().c_str()));
+        throw Exception(Format("Cannot create the folder %s%s%s", options.OutDir.string().c_str(), ec ? ": " : "",
+                               ec ? ec.message().c_str() : ""));
+
+    TPendingFiles pending(options.OutDir);
+    for (size_t i = 0; i < names.size(); ++i)
+        pending.Add(names[i], files[i]);
+    pending.Commit();
 
     TWebExportResult result;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const std::filesystem::path target = options.OutDir / names[i];
-        const std::vector<uint8_t>& data = files[i];
-        SaveFileAtomically(target, [&](TStream& s) { s.WriteBuffer(data.data(), int64_t(data.size())); });
-        result.Outputs.push_back(target.string());
-    }
+    for (const std::string& name : names)
+        result.Outputs.push_back((options.OutDir / name).string());
     result.Glyphs = int(web.Glyphs.size());
     result.Unmapped = web.Unmapped;
     result.Ppem = WebFontPpem(web);
+    result.Baseline = web.Line.Ascent;
+    result.Family = WebCssFamily(options.BaseName);
+    result.Class = WebCssClass(options.BaseName);
     return result;
 }
 

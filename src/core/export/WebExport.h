@@ -34,7 +34,9 @@ struct TWebExportOptions {
     std::string BaseName;             // the output files' names start with it
     TCodeMap Map = TCodeMap::Default();
     std::string Sample = kDefaultWebSample;
-    int Padding = 1;                  // atlas pixels between pictures
+    int Padding = 1;                  // atlas pixels between pictures, 0 to 64
+    int Baseline = -1;                // pixels from the line's top; below 0: found from the pictures
+    bool Svg = true;                  // the fonts carry SVG glyphs beside the colour bitmaps
 };
 
 struct TWebExportResult {
@@ -42,15 +44,19 @@ struct TWebExportResult {
     int Glyphs = 0;
     std::vector<int> Unmapped;
     int Ppem = 0;
+    int Baseline = 0;
+    std::string Family;               // the CSS font family and class the CSS and page use
+    std::string Class;
 };
 
 // The output file names (without folder) for a base name and formats, in the order written; the
 // atlas pages are counted by pages.
 std::vector<std::string> WebOutputNames(const std::string& baseName, unsigned formats, int pages);
 
-// Builds every output in memory first, so that a font that cannot be exported leaves nothing
-// behind, then writes each file atomically into the output folder (made when missing). Raises an
-// Exception with the reason.
+// Builds every output in memory first, then writes them all or none: each file beside its target
+// under a temporary name, and only when all are written are they renamed into place; on any
+// failure the temporaries are removed and no target is touched. The output folder is made when
+// missing. Raises an Exception with the reason ("f4.woff2: No space left on device").
 TWebExportResult ExportForWeb(const TMachineFont& font, const TSubPalette* palette, const TWebExportOptions& options);
 
 } // namespace gs

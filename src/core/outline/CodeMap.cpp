@@ -113,8 +113,12 @@ void TCodeMap::ApplyText(std::string_view text, std::string_view sourceName)
 void TCodeMap::ApplyFile(const std::filesystem::path& file)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw Exception(Format("Cannot read the map file %s: not a regular file", file.string().c_str()));
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw Exception(Format("Cannot read the map file %s: No such file or directory", file.string().c_str()));
+    if (!std::filesystem::is_regular_file(status))
+        throw Exception(Format("Cannot read the map file %s: %s", file.string().c_str(),
+                               ec ? ec.message().c_str() : "not a regular file"));
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw Exception(Format("Cannot read the map file %s", file.string().c_str()));

@@ -10,17 +10,30 @@ namespace gs {
 
 namespace {
 
+// libpng is C: an exception must not unwind through it (its structures would leak), so the
+// callbacks turn one into png_error, which longjmps back to the setjmp below.
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
+    bool failed = false;
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        png_error(png, "out of memory");
 }
 
 void NoFlush(png_structp) {}
 
 [[noreturn]] void RaiseError(png_structp png, png_const_charp message)
 {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message ? message : "unknown error";
+    try {
+        *static_cast<std::string*>(png_get_error_ptr(png)) = message ? message : "unknown error";
+    } catch (...) {
+        // The message is lost; the caller reports "out of memory".
+    }
     png_longjmp(png, 1);
 }
 

@@ -82,7 +82,8 @@ inline std::filesystem::path NodeModulesDir()
 // character) and returns what they printed; "" when all passed.
 inline std::string CheckExport(const std::filesystem::path& outDir, const std::string& base, const std::string& formats,
                                const TMachineFont& font, const TSubPalette* palette,
-                               const std::vector<std::pair<int, uint32_t>>& codes, int lineHeight, int ascent)
+                               const std::vector<std::pair<int, uint32_t>>& codes, int lineHeight, int ascent,
+                               int padding = 1, bool svg = true)
 {
     std::string json = "{\"base\": \"" + base + "\", \"formats\": [";
     for (size_t at = 0; at <= formats.size();) {
@@ -93,7 +94,8 @@ inline std::string CheckExport(const std::filesystem::path& outDir, const std::s
         at = end + 1;
     }
     json += "], \"ppem\": " + std::to_string(lineHeight) + ", \"lineHeight\": " + std::to_string(lineHeight) +
-            ", \"ascent\": " + std::to_string(ascent) + ", \"glyphs\": [";
+            ", \"ascent\": " + std::to_string(ascent) + ", \"padding\": " + std::to_string(padding) +
+            ", \"svg\": " + (svg ? "true" : "false") + ", \"glyphs\": [";
     for (size_t i = 0; i < codes.size(); ++i) {
         const TCharDirEntry e = font.GetCharInfo(codes[i].first);
         json += std::string(i ? ", " : "") + "{\"code\": " + std::to_string(codes[i].first) +

@@ -3,14 +3,16 @@
 
 usage: check_web_export.py EXPECT.json OUTDIR NODE_MODULES_DIR
 
-EXPECT.json: {"base", "formats": [...], "ppem", "lineHeight", "ascent",
+EXPECT.json: {"base", "formats": [...], "ppem", "lineHeight", "ascent", "padding", "svg",
               "glyphs": [{"code", "char", "w", "h", "rgba": hex of straight R, G, B, A rows}]}
 Reads the TTF and WOFF2 with fontTools after ots-sanitize accepted them, the BMFont text and XML
 descriptors with the npm package load-bmfont, and the PNG strikes and atlas pages with Pillow.
 Prints one line per fault and exits 1 when there is any.
 """
+import base64
 import io
 import json
+import re
 import os
 import subprocess
 import sys
@@ -47,6 +49,20 @@ def check_font(path, expect):
     if len(strikes) != 1 or strikes[0].bitmapSizeTable.ppemY != ppem:
         fault(f"{path}: expected one strike of {ppem} ppem")
     data = font["CBDT"].strikeData[0]
+    svg = {}
+    if expect.get("svg", True):
+        if "SVG " not in font:
+            fault(f"{path}: no SVG table")
+        else:
+            for doc in font["SVG "].docList:
+                if doc[1] != doc[2]:
+                    fault(f"{path}: an SVG document for glyphs {doc[1]}-{doc[2]}")
+                svg[doc[1]] = doc[0]
+    elif "SVG " in font:
+        fault(f"{path}: an SVG table, though left out")
+    notdef = font["glyf"][order[0]]
+    if not notdef.numberOfContours:
+        fault(f"{path}: .notdef has no box")
     glyf = font["glyf"]
     hhea = font["hhea"]
     if hhea.ascent * ppem != expect["ascent"] * upem or (hhea.ascent - hhea.descent) * ppem != expect["lineHeight"] * upem:
@@ -66,6 +82,20 @@ def check_font(path, expect):
             fault(f"{path}: code {g['code']} strike bitmap {image.size}, expected {(g['w'], g['h'])}")
         elif pixels_of(image) != bytes.fromhex(g["rgba"]):
             fault(f"{path}: code {g['code']} strike bitmap pixels differ")
+        if expect.get("svg", True):
+            gid = font.getGlyphID(name)
+            doc = svg.get(gid, "")
+            unit = upem // ppem
+            m = re.fullmatch(r'<svg xmlns="http://www.w3.org/2000/svg"><g id="glyph(\d+)"><image x="0" y="(-?\d+)" '
+                             r'width="(\d+)" height="(\d+)" href="data:image/png;base64,([A-Za-z0-9+/=]+)"/></g></svg>',
+                             doc)
+            if not m:
+                fault(f"{path}: code {g['code']} SVG document {doc[:120]!r}")
+            elif (int(m[1]), int(m[2]), int(m[3]), int(m[4])) != (gid, -expect["ascent"] * unit, g["w"] * unit,
+                                                                  g["h"] * unit):
+                fault(f"{path}: code {g['code']} SVG image at {m.groups()[:4]}")
+            elif pixels_of(Image.open(io.BytesIO(base64.b64decode(m[5])))) != bytes.fromhex(g["rgba"]):
+                fault(f"{path}: code {g['code']} SVG picture differs")
         if bitmap.metrics.BearingY != expect["ascent"] or bitmap.metrics.Advance != g["w"]:
             fault(f"{path}: code {g['code']} bitmap metrics {bitmap.metrics.BearingY}, {bitmap.metrics.Advance}")
         # The outline covers exactly the pixels at or above half alpha.
@@ -130,11 +160,14 @@ def check_bmfont(outdir, expect, node_modules):
             if page[at:at + g["w"] * 4] != want[y * g["w"] * 4:(y + 1) * g["w"] * 4]:
                 fault(f"BMFont char {g['char']}: atlas row {y} differs")
                 break
-    # Pictures keep at least one free pixel between them.
+    # Pictures keep the padding free between them and to the page's edges.
+    pad = expect.get("padding", 1)
     boxes.sort()
     for i, a in enumerate(boxes):
+        if a[1] < pad or a[2] < pad or a[1] + a[3] + pad > w or a[2] + a[4] + pad > h:
+            fault(f"BMFont picture off its page or padding: {a} on {w} x {h}")
         for b in boxes[i + 1:]:
-            if a[0] == b[0] and a[1] < b[1] + b[3] + 1 and b[1] < a[1] + a[3] + 1 and a[2] < b[2] + b[4] + 1 and b[2] < a[2] + a[4] + 1:
+            if a[0] == b[0] and a[1] < b[1] + b[3] + pad and b[1] < a[1] + a[3] + pad and a[2] < b[2] + b[4] + pad and b[2] < a[2] + a[4] + pad:
                 fault(f"BMFont pictures touch: {a} {b}")
 
 

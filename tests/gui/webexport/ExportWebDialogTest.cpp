@@ -29,6 +29,8 @@ namespace {
 struct Recorder {
     QString asked, error, opened;
     bool answer = true;
+    bool stayedOpen = false;
+    QString mapAfterError;
     std::function<void(TfmExportWebDialog&)> fill;
 
     TExportWebHooks Hooks()
@@ -41,6 +43,11 @@ struct Recorder {
             const bool ok = d.OkButton()->isEnabled();
             if (ok)
                 QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+            // A failed export leaves the dialog open with its values; the user cancels here.
+            stayedOpen = d.isVisible();
+            mapAfterError = d.MapFileEdit()->text();
+            if (stayedOpen)
+                d.reject();
             return ok && d.result() == QDialog::Accepted;
         };
         h.AskOpenPage = [this](const QString& text) {
@@ -96,6 +103,22 @@ TEST(ExportWebDialog, ExportsTheChosenFormatsRemembersThemAndOffersThePage)
     EXPECT_FALSE(again.FormatBox(wfBMFont)->isChecked());
     EXPECT_TRUE(again.FormatBox(wfTtf)->isChecked());
 
+    // Without the SVG glyphs, as the check box says; the choice is remembered.
+    Recorder noSvg;
+    noSvg.answer = false;
+    noSvg.fill = [&](TfmExportWebDialog& d) {
+        EXPECT_TRUE(d.NoSvgBox()->isEnabled());
+        QTest::mouseClick(d.NoSvgBox(), Qt::LeftButton, {}, QPoint(8, d.NoSvgBox()->height() / 2));
+        SetText(d.OutputFolderEdit(), QString::fromStdString((dir / "nosvg").string()));
+    };
+    ASSERT_TRUE(ExportFontForWeb(nullptr, *font, nullptr, QStringLiteral("demo"), noSvg.Hooks()));
+    EXPECT_TRUE(LoadExportWebRec().No_SVG);
+    EXPECT_LT(fs::file_size(dir / "nosvg/demo.ttf"), fs::file_size(dir / "web/demo.ttf"));
+    TExportWebRec back = LoadExportWebRec();
+    back.No_SVG = false;
+    back.Output_Folder = out;
+    StoreExportWebRec(back);
+
     // Declining leaves the browser closed.
     Recorder no;
     no.answer = false;
@@ -132,6 +155,8 @@ TEST(ExportWebDialog, BadMapFileIsReportedAndNothingWritten)
     };
     EXPECT_FALSE(ExportFontForWeb(nullptr, *font, nullptr, QStringLiteral("f"), r.Hooks()));
     EXPECT_TRUE(r.error.contains(QStringLiteral("bad.map, line 1"))) << r.error.toStdString();
+    EXPECT_TRUE(r.stayedOpen);
+    EXPECT_EQ(r.mapAfterError, QString::fromStdString((dir / "bad.map").string()));
     EXPECT_FALSE(fs::exists(dir / "out"));
 }
 

@@ -1,6 +1,7 @@
 // The "Export for Web and Graphics" dialog and command.
 #include "features/webexport/ExportWebDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -54,6 +55,7 @@ TExportWebRec LoadExportWebRec()
     rec.Output_Folder = s.Get(K::OutputFolder);
     rec.Sample_Text = s.Get(K::SampleText);
     rec.Padding = s.Get(K::Padding);
+    rec.No_SVG = s.Get(K::NoSvg);
     return rec;
 }
 
@@ -66,6 +68,7 @@ void StoreExportWebRec(const TExportWebRec& rec)
     s.Set(K::OutputFolder, rec.Output_Folder);
     s.Set(K::SampleText, rec.Sample_Text);
     s.Set(K::Padding, rec.Padding);
+    s.Set(K::NoSvg, rec.No_SVG);
 }
 
 TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)
@@ -82,6 +85,10 @@ TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)
         formatLayout->addWidget(formats_[i]);
         connect(formats_[i], &QCheckBox::toggled, this, &TfmExportWebDialog::UpdateStates);
     }
+    noSvg_ = new QCheckBox(QStringLiteral("Leave out the SVG glyphs (about half the size; Firefox then shows no colour)"),
+                           formatBox);
+    noSvg_->setObjectName(QStringLiteral("ckNoSvg"));
+    formatLayout->addWidget(noSvg_);
     layout->addWidget(formatBox);
 
     auto* form = new QFormLayout;
@@ -99,7 +106,7 @@ TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Sample text:"), sample_);
     padding_ = new QSpinBox(this);
     padding_->setObjectName(QStringLiteral("sePadding"));
-    padding_->setRange(1, 64);
+    padding_->setRange(TExportWebKeys::Padding.Min, TExportWebKeys::Padding.Max);
     padding_->setSuffix(QStringLiteral(" px"));
     form->addRow(QStringLiteral("Atlas padding:"), padding_);
     layout->addLayout(form);
@@ -145,6 +152,7 @@ void TfmExportWebDialog::SetRecord(const TExportWebRec& rec)
     outputFolder_->setText(rec.Output_Folder);
     sample_->setText(rec.Sample_Text);
     padding_->setValue(rec.Padding);
+    noSvg_->setChecked(rec.No_SVG);
     UpdateStates();
 }
 
@@ -159,6 +167,7 @@ TExportWebRec TfmExportWebDialog::Record() const
     rec.Output_Folder = outputFolder_->text().trimmed();
     rec.Sample_Text = sample_->text();
     rec.Padding = padding_->value();
+    rec.No_SVG = noSvg_->isChecked();
     return rec;
 }
 
@@ -168,6 +177,13 @@ void TfmExportWebDialog::UpdateStates()
     ok_->setEnabled(rec.Formats != 0 && !rec.Output_Folder.isEmpty());
     sample_->setEnabled(rec.Formats & wfHtml);
     padding_->setEnabled(rec.Formats & wfBMFont);
+    noSvg_->setEnabled(rec.Formats & (wfTtf | wfWoff2));
+}
+
+void TfmExportWebDialog::accept()
+{
+    if (!exporter_ || exporter_())
+        QDialog::accept();
 }
 
 TExportWebHooks DefaultExportWebHooks(QWidget* parent)
@@ -179,7 +195,9 @@ TExportWebHooks DefaultExportWebHooks(QWidget* parent)
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
     };
     hooks.ShowError = [parent](const QString& text) {
-        QMessageBox::critical(parent, QStringLiteral("Export for Web and Graphics"), text);
+        // Over the dialog, which stays open.
+        QWidget* over = QApplication::activeModalWidget();
+        QMessageBox::critical(over ? over : parent, QStringLiteral("Export for Web and Graphics"), text);
     };
     hooks.OpenPage = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     return hooks;
@@ -190,27 +208,31 @@ std::optional<TWebExportResult> ExportFontForWeb(QWidget* parent, const TMachine
 {
     TfmExportWebDialog dialog(parent);
     dialog.SetRecord(LoadExportWebRec());
+    TExportWebRec rec;
+    TWebExportResult result;
+    dialog.SetExporter([&] {
+        rec = dialog.Record();
+        StoreExportWebRec(rec);
+        TWebExportOptions options;
+        options.Formats = rec.Formats;
+        options.OutDir = rec.Output_Folder.toStdString();
+        options.BaseName = baseName.toStdString();
+        options.Sample = rec.Sample_Text.toStdString();
+        options.Padding = rec.Padding;
+        options.Svg = !rec.No_SVG;
+        try {
+            TWaitCursor wait;
+            if (!rec.Map_File.isEmpty())
+                options.Map.ApplyFile(rec.Map_File.toStdString());
+            result = ExportForWeb(font, palette, options);
+        } catch (const std::exception& e) {
+            hooks.ShowError(QString::fromStdString(e.what()));
+            return false;
+        }
+        return true;
+    });
     if (!hooks.RunDialog(dialog))
         return std::nullopt;
-    const TExportWebRec rec = dialog.Record();
-    StoreExportWebRec(rec);
-
-    TWebExportOptions options;
-    options.Formats = rec.Formats;
-    options.OutDir = rec.Output_Folder.toStdString();
-    options.BaseName = baseName.toStdString();
-    options.Sample = rec.Sample_Text.toStdString();
-    options.Padding = rec.Padding;
-    TWebExportResult result;
-    try {
-        TWaitCursor wait;
-        if (!rec.Map_File.isEmpty())
-            options.Map.ApplyFile(rec.Map_File.toStdString());
-        result = ExportForWeb(font, palette, options);
-    } catch (const std::exception& e) {
-        hooks.ShowError(QString::fromStdString(e.what()));
-        return std::nullopt;
-    }
     if (rec.Formats & wfHtml) {
         const QString page = QDir(rec.Output_Folder).filePath(baseName + ".html");
         QString text = QStringLiteral("%1 characters exported to %2.").arg(result.Glyphs).arg(rec.Output_Folder);

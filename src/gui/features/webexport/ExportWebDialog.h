@@ -27,6 +27,7 @@ struct TExportWebRec {
     QString Output_Folder;
     QString Sample_Text = TExportWebKeys::SampleText.Default;
     int Padding = TExportWebKeys::Padding.Default;
+    bool No_SVG = TExportWebKeys::NoSvg.Default;
 };
 
 TExportWebRec LoadExportWebRec();
@@ -45,7 +46,13 @@ public:
     QLineEdit* OutputFolderEdit() const { return outputFolder_; }
     QLineEdit* SampleEdit() const { return sample_; }
     QSpinBox* PaddingBox() const { return padding_; }
+    QCheckBox* NoSvgBox() const { return noSvg_; }
     QPushButton* OkButton() const { return ok_; }
+
+    // Runs on OK; the dialog closes only when it returns true, and otherwise stays open with the
+    // values as they were (the exporter shows what went wrong).
+    void SetExporter(std::function<bool()> exporter) { exporter_ = std::move(exporter); }
+    void accept() override;
 
 private:
     void UpdateStates();
@@ -55,7 +62,9 @@ private:
     QLineEdit* outputFolder_ = nullptr;
     QLineEdit* sample_ = nullptr;
     QSpinBox* padding_ = nullptr;
+    QCheckBox* noSvg_ = nullptr;
     QPushButton* ok_ = nullptr;
+    std::function<bool()> exporter_;
 };
 
 // How the command asks its questions and opens the page; tests put their own in.
@@ -69,7 +78,8 @@ TExportWebHooks DefaultExportWebHooks(QWidget* parent);
 
 // The whole command for a font whose files are named after baseName: the dialog (starting from the
 // stored choices), the choices stored on OK, the export, then the offer to open the sample page.
-// Returns the result, or nothing when cancelled or failed (the failure shown).
+// A failed export is shown while the dialog stays open for another try. Returns the result, or
+// nothing when cancelled.
 std::optional<TWebExportResult> ExportFontForWeb(QWidget* parent, const TMachineFont& font, const TSubPalette* palette,
                                                  const QString& baseName, const TExportWebHooks& hooks);
 

@@ -14,7 +14,9 @@ struct TExportWebKeys {
     static inline const TTextKey MapFile{.Name = "Map_File"};
     static inline const TTextKey OutputFolder{.Name = "Output_Folder"};
     static inline const TTextKey SampleText{.Name = "Sample_Text", .Default = QString::fromUtf8(kDefaultWebSample)};
-    static inline const TIntKey Padding{.Name = "Padding", .Default = 1, .Min = 1, .Max = 64};
+    static inline const TIntKey Padding{.Name = "Padding", .Default = 1, .Min = 0, .Max = 64};
+    // The fonts without their SVG glyphs: smaller, but Firefox then shows no colour.
+    static inline const TBoolKey NoSvg{.Name = "No_SVG", .Default = false};
 };
 
 } // namespace gs::gui

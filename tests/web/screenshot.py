@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""Screenshots a local page in headless Chromium or headless Firefox ESR, each with a fresh profile
+(Firefox also with its own HOME), at one device pixel per CSS pixel.
+
+usage: screenshot.py chromium|firefox PAGE.html OUT.png WIDTH HEIGHT WORKDIR
+
+A browser may paint web fonts and SVG glyph images after the page has loaded (Firefox does), so
+shots are taken until two in a row are equal, and that picture is kept; never a fixed wait.
+Exits 1 when the browser gives no picture or the shots never settle.
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+from PIL import Image
+
+browser, page, out, width, height, work = sys.argv[1:7]
+MAX_SHOTS = 8
+
+os.makedirs(work, exist_ok=True)
+home = os.path.join(work, "home")
+profile = os.path.join(work, "profile")
+for d in (home, profile):
+    shutil.rmtree(d, ignore_errors=True)
+    os.makedirs(d)
+if browser == "firefox":
+    with open(os.path.join(profile, "user.js"), "w") as f:
+        for pref in ('"layout.css.devPixelsPerPx", "1.0"', '"browser.shell.checkDefaultBrowser", false',
+                     '"datareporting.policy.dataSubmissionEnabled", false', '"toolkit.telemetry.enabled", false',
+                     '"app.update.enabled", false', '"browser.startup.homepage_override.mstone", "ignore"',
+                     '"network.dns.disableIPv6", true', '"gfx.font_rendering.opentype_svg.enabled", true'):
+            f.write("user_pref(%s);\n" % pref)
+
+env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+           XDG_CACHE_HOME=os.path.join(home, ".cache"), MOZ_HEADLESS="1")
+env.pop("DISPLAY", None)
+url = "file://" + os.path.abspath(page)
+
+
+def shoot(path):
+    if os.path.exists(path):
+        os.remove(path)
+    if browser == "chromium":
+        cmd = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--hide-scrollbars", "--force-device-scale-factor=1", "--default-background-color=00000000",
+               "--user-data-dir=" + profile, "--window-size=%s,%s" % (width, height), "--screenshot=" + path, url]
+    else:
+        cmd = ["firefox-esr", "--headless", "--no-remote", "--profile", profile,
+               "--window-size=%s,%s" % (width, height), "--screenshot", path, url]
+    rc = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    if not os.path.exists(path):
+        sys.exit("%s gave no screenshot (status %d): %s" % (browser, rc.returncode, rc.stdout.decode(errors="replace")))
+    return Image.open(path).convert("RGBA").tobytes()
+
+
+last = None
+for i in range(MAX_SHOTS):
+    shot = os.path.join(work, "shot%d.png" % i)
+    pixels = shoot(shot)
+    if pixels == last:
+        shutil.copyfile(shot, out)
+        sys.exit(0)
+    last = pixels
+sys.exit("%s: %d screenshots in a row, none equal to the one before" % (browser, MAX_SHOTS))
