@@ -116,11 +116,7 @@ TEST_P(BrowserProof, LinesMatchThePicturesAndTheBaseline)
     PutStandingPicture(font, 'B', 9, 24, 2, 18);
     PutStandingPicture(font, 'C', 21, 24, 3, 18);
     PutPicture(font, 'D', 6, 17, 4);
-    // Firefox draws no picture for a space between words (its text runs are cut at spaces), so the
-    // space here is all but clear: only its advance shows.
-    std::vector<uint32_t> space(8 * 24, 0);
-    space[0] = MakePel(1, 1, 1, 1);
-    font.SetCharPicture(NewLogoInfo(8, 24), space.data(), false, "", ' ');
+    PutPicture(font, ' ', 8, 24, 5);
     PutBlock(font, 'H', 12, 24, 4, 18);
     const std::string sample = "ABCD AC";
 

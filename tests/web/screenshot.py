@@ -4,9 +4,11 @@
 
 usage: screenshot.py chromium|firefox PAGE.html OUT.png WIDTH HEIGHT WORKDIR
 
-A browser may paint web fonts and SVG glyph images after the page has loaded (Firefox does), so
-shots are taken until two in a row are equal, and that picture is kept; never a fixed wait.
-Exits 1 when the browser gives no picture or the shots never settle.
+A browser may paint web fonts and SVG glyph images after the page has loaded (Firefox does): Firefox
+is driven through WebDriver BiDi (firefox-shot.js), which waits for the page's fonts and two painted
+frames and then takes shots until two in a row are equal. Chromium, which draws the colour bitmaps
+at once, takes its shots from the command line, also until two in a row are equal. Never a fixed
+wait. Exits 1 when the browser gives no picture or the shots never settle.
 """
 import os
 import shutil
@@ -41,10 +43,20 @@ url = "file://" + os.path.abspath(page)
 def shoot(path):
     if os.path.exists(path):
         os.remove(path)
+    if browser == "firefox":
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox-shot.js")
+        rc = subprocess.run(["node", "--experimental-websocket", script, url, path, width, height, profile], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=150)
+        if rc.returncode != 0 or not os.path.exists(path):
+            sys.exit("firefox gave no screenshot (status %d): %s" % (rc.returncode, rc.stdout.decode(errors="replace")))
+        shutil.copyfile(path, out)
+        sys.exit(0)
     if browser == "chromium":
         cmd = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                "--disable-background-networking", "--disable-component-update", "--disable-sync",
                "--hide-scrollbars", "--force-device-scale-factor=1", "--default-background-color=00000000",
+               # the shot waits until the page's loads (its fonts) and tasks are done
+               "--virtual-time-budget=10000", "--run-all-compositor-stages-before-draw",
                "--user-data-dir=" + profile, "--window-size=%s,%s" % (width, height), "--screenshot=" + path, url]
     else:
         cmd = ["firefox-esr", "--headless", "--no-remote", "--profile", profile,

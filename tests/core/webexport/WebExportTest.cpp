@@ -314,8 +314,14 @@ TEST(WebExport, AtlasPagesHoldTheLargestPicture)
     // The fuzz seed whose characters are wider than the pictures' total area suggests.
     TMachineFont seed;
     ASSERT_TRUE(LoadBytes(seed, ReadFile(GLYPHSMITH_TEST_DATA "/../../fuzz/corpus/web_export/runlength.fnt")));
-    const TWebFont web = MakeWebFont(seed, palettes.SubPaletteByNumber(1), TCodeMap::Default());
+    std::vector<std::pair<int, int>> checked;
+    const TWebFont web = MakeWebFont(seed, palettes.SubPaletteByNumber(1), TCodeMap::Default(),
+                                     [&](int, int w, int h) { checked.push_back({w, h}); });
     ASSERT_FALSE(web.Glyphs.empty());
+    // Run-length characters too are checked at their real size before they are decoded.
+    ASSERT_EQ(checked.size(), web.Glyphs.size());
+    for (size_t i = 0; i < checked.size(); ++i)
+        EXPECT_EQ(checked[i], std::make_pair(web.Glyphs[i].Width, web.Glyphs[i].Height)) << i;
     ExpectPlacesOnThePages(web, LayOutAtlas(web, 1));
     // A layout that would draw outside its page is refused, not drawn.
     TAtlasLayout bad = LayOutAtlas(web, 1);
