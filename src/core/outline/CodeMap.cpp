@@ -1,12 +1,11 @@
 #include "outline/CodeMap.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "base/Exceptions.h"
 #include "base/Text.h"
+#include "outline/OutlineFace.h"
 
 namespace gs {
 
@@ -73,6 +72,9 @@ bool ParseNumber(const std::string& text, int base, uint64_t& value)
 
 void TCodeMap::ApplyText(std::string_view text, std::string_view sourceName)
 {
+    // A byte order mark, as some editors write, is no part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     std::istringstream lines{std::string(text)};
     std::string line;
     int number = 0;
@@ -112,20 +114,9 @@ void TCodeMap::ApplyText(std::string_view text, std::string_view sourceName)
 
 void TCodeMap::ApplyFile(const std::filesystem::path& file)
 {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(file, ec);
-    if (status.type() == std::filesystem::file_type::not_found)
-        throw Exception(Format("Cannot read the map file %s: No such file or directory", file.string().c_str()));
-    if (!std::filesystem::is_regular_file(status))
-        throw Exception(Format("Cannot read the map file %s: %s", file.string().c_str(),
-                               ec ? ec.message().c_str() : "not a regular file"));
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw Exception(Format("Cannot read the map file %s", file.string().c_str()));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > 1u << 20)
-        throw Exception(Format("The map file %s is too large", file.string().c_str()));
-    ApplyText(text, file.string());
+    // 192 lines of a few words each; a megabyte leaves room for comments.
+    const std::vector<uint8_t> bytes = ReadBoundedFile(file, size_t(1) << 20, "Cannot read the map file");
+    ApplyText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
 }
 
 } // namespace gs

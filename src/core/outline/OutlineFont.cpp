@@ -23,6 +23,11 @@ TOutlineFontResult RenderOutlineCodes(TOutlineFace& face, const TOutlineStyle& s
                                       const std::function<void(int, const TLogoInfo&, const uint32_t*)>& store)
 {
     TOutlineRenderer renderer(face, style);
+    const std::vector<int> chosen = ChosenCodes(map, codes);
+    std::vector<uint32_t> characters;
+    for (int code : chosen)
+        characters.push_back(map.CharOf(code));
+    renderer.FitLine(characters);
     TOutlineFontResult result;
     result.Family = face.Family();
     result.Style = face.Style();
@@ -35,21 +40,35 @@ TOutlineFontResult RenderOutlineCodes(TOutlineFace& face, const TOutlineStyle& s
         PixelBuffer Pixels;
     };
     std::vector<TRendered> pictures;
-    const std::vector<int> chosen = codes.empty() ? map.MappedCodes() : codes;
     for (int code : chosen) {
-        const uint32_t character = map.CharOf(code);
-        if (character == TCodeMap::None)
-            continue;
         TRendered r{code, {}, {}};
-        if (renderer.Render(character, r.Info, r.Pixels))
+        const TGlyphOutcome outcome = renderer.Render(map.CharOf(code), r.Info, r.Pixels);
+        switch (outcome.Status) {
+        case TGlyphStatus::Rendered:
+            if (outcome.Widened)
+                result.Widened.push_back(code);
             pictures.push_back(std::move(r));
-        else
-            result.Missing.push_back(code);
+            break;
+        case TGlyphStatus::Missing: result.Missing.push_back(code); break;
+        case TGlyphStatus::Damaged:
+            result.Damaged.push_back(code);
+            result.DamageReasons.push_back(outcome.Reason);
+            break;
+        }
     }
     for (const TRendered& r : pictures)
         store(r.Code, r.Info, r.Pixels.get());
     result.Chars = int(pictures.size());
     return result;
+}
+
+std::vector<int> ChosenCodes(const TCodeMap& map, const std::vector<int>& codes)
+{
+    std::vector<int> chosen;
+    for (int code : codes.empty() ? map.MappedCodes() : codes)
+        if (map.CharOf(code) != TCodeMap::None)
+            chosen.push_back(code);
+    return chosen;
 }
 
 TOutlineFontResult BuildOutlineFont(TOutlineFace& face, const TOutlineStyle& style, const TCodeMap& map,

@@ -29,7 +29,7 @@ Picture Render(TOutlineFace& face, const TOutlineStyle& style, uint32_t ch)
 {
     TOutlineRenderer renderer(face, style);
     Picture p;
-    EXPECT_TRUE(renderer.Render(ch, p.info, p.pixels)) << ch;
+    EXPECT_EQ(renderer.Render(ch, p.info, p.pixels).Status, TGlyphStatus::Rendered) << ch;
     return p;
 }
 
@@ -306,7 +306,7 @@ TEST(OutlineFont, BadFilesAndSizesAreRefusedWithAReason)
         const char* reason;
     } files[] = {
         {dir / "notes.ttf", "unknown file format"},
-        {dir / "absent.ttf", "Cannot open file"},
+        {dir / "absent.ttf", "No such file or directory"},
     };
     for (const auto& f : files) {
         try {

@@ -9,7 +9,9 @@
 #include "outline/OutlineFace.h"
 #include "outline/OutlineFont.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -225,8 +227,34 @@ TEST_F(OutlineGui, BrowsedFileListsItsFacesAndInstancesAsStyles)
     ASSERT_TRUE(dialog.UseFaceFile(QString::fromStdString((dir / "varied.ttf").string()), 0, 2));
     EXPECT_EQ(styles(), (QStringList{"Regular", "Thin", "Black"}));
     EXPECT_EQ(dialog.NamedInstance(), 2);
-    ASSERT_TRUE(dialog.UseFaceFile(QString::fromStdString((dir / "pair.ttc").string()), 1));
-    EXPECT_EQ(styles(), (QStringList{"Book", "Bold"}));
+    // A collection is read on a worker thread: the call returns at once, the list fills when
+    // the file has been read, each member by its own names and index.
+    dialog.LoadFaceFile(QString::fromStdString((dir / "pair.ttc").string()), 1);
+    EXPECT_EQ(styles(), (QStringList{"Regular", "Thin", "Black"}));
+    QSignalSpy read(&dialog, &TfmOutlineFont::faceFileRead);
+    ASSERT_TRUE(read.wait(20000));
+    EXPECT_EQ(read.front().front().toBool(), true);
+    EXPECT_EQ(styles(), (QStringList{QString::fromUtf8("DejaVu Sans Book \u00B7 0"),
+                                     QString::fromUtf8("DejaVu Sans Bold \u00B7 1")}));
+    EXPECT_EQ(dialog.StyleTexts(), styles());
     EXPECT_EQ(dialog.FaceIndex(), 1);
     EXPECT_EQ(dialog.findChild<QComboBox*>("cbFamily")->currentText(), "DejaVu Sans (pair.ttc)");
+}
+
+TEST_F(OutlineGui, ModeStartsAtNewFontAndClippingIsRemembered)
+{
+    TfmFontEditor* e = NewEditor();
+    TOutlineStyle clipped = BorderStyle();
+    clipped.ClipToAdvance = true;
+    {
+        TfmOutlineFont dialog(e);
+        dialog.SetStyle(clipped);
+        dialog.SetReplaceMode(true);
+        ASSERT_TRUE(dialog.ReplaceMode());
+        dialog.reject();
+    }
+    TfmOutlineFont again(e);
+    EXPECT_FALSE(again.ReplaceMode()) << "a remembered Replace would replace the next font's characters";
+    EXPECT_EQ(again.Style(), clipped);
+    EXPECT_TRUE(again.findChild<QCheckBox*>("cbClipToAdvance")->isChecked());
 }

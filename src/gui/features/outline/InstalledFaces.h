@@ -12,6 +12,7 @@ struct TInstalledFace {
     QString File;
     int FaceIndex = 0;     // member of a collection
     int NamedInstance = 0; // a variable font's named instance (0: the default one)
+    QString Label;         // the style list's text when not the style alone
 };
 
 // Every scalable face, sorted by family and style. Empty when fontconfig has none.

@@ -14,12 +14,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEventLoop>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <memory>
 
 #include "base/Exceptions.h"
 #include "editor/FontDocument.h"
@@ -30,13 +34,22 @@
 #include "outline/OutlineFace.h"
 #include "outline/OutlineFont.h"
 #include "shell/AppSettings.h"
+
 #include "shell/WaitCursor.h"
 #include "widgets/LogoImage.h"
 
 namespace gs::gui {
 
-namespace {
+// What a worker thread read of a face file.
+struct TfmOutlineFont::TFaceFileRead {
+    int Serial = 0;
+    QString File;
+    int FaceIndex = 0, NamedInstance = 0;
+    std::vector<TFaceListing> Faces;
+    QString Error;
+};
 
+namespace {
 
 uint32_t Rgb(const QColor& c) { return uint32_t(c.rgb()) & 0xFFFFFF; }
 QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
@@ -120,13 +133,17 @@ void TfmOutlineFont::BuildControls()
     browse->setObjectName(QStringLiteral("btnBrowse"));
     style_ = new QComboBox(faceBox);
     style_->setObjectName(QStringLiteral("cbStyle"));
-    size_ = Spin(faceBox, QStringLiteral("seSize"), 4, 216, 48);
+    size_ = Spin(faceBox, QStringLiteral("seSize"), 4, TOutlineFontKeys::Size.Max, 48);
     size_->setSuffix(QStringLiteral(" px"));
     number_ = Spin(faceBox, QStringLiteral("seNumber"), 0, 9999, 1000);
     hinting_ = new QComboBox(faceBox);
     hinting_->setObjectName(QStringLiteral("cbHinting"));
     hinting_->addItems({QStringLiteral("None"), QStringLiteral("Light"), QStringLiteral("Full")});
     hinting_->setCurrentIndex(ohLight);
+    clipToAdvance_ = new QCheckBox(QStringLiteral("Clip to advance"), faceBox);
+    clipToAdvance_->setObjectName(QStringLiteral("cbClipToAdvance"));
+    clipToAdvance_->setToolTip(QStringLiteral("Keep every picture one advance wide: the face's spacing exactly, "
+                                              "ink beyond the advance cut"));
     mapFile_ = new QLineEdit(faceBox);
     mapFile_->setObjectName(QStringLiteral("edMapFile"));
     mapFile_->setPlaceholderText(QStringLiteral("32-126 and 160-191 as Latin-1"));
@@ -143,6 +160,7 @@ void TfmOutlineFont::BuildControls()
     faceGrid->addWidget(number_, 2, 3);
     faceGrid->addWidget(new QLabel(QStringLiteral("Hinting:"), faceBox), 3, 0);
     faceGrid->addWidget(hinting_, 3, 1);
+    faceGrid->addWidget(clipToAdvance_, 3, 2, 1, 2);
     faceGrid->addWidget(new QLabel(QStringLiteral("Map file:"), faceBox), 4, 0);
     faceGrid->addWidget(mapFile_, 4, 1, 1, 3);
     faceGrid->addWidget(browseMap, 4, 4);
@@ -229,6 +247,8 @@ void TfmOutlineFont::BuildControls()
     for (QLineEdit* edit : {mapFile_, sample_})
         connect(edit, &QLineEdit::textChanged, this, &TfmOutlineFont::SchedulePreview);
     connect(gradient_, &QCheckBox::toggled, this, &TfmOutlineFont::SchedulePreview);
+    connect(clipToAdvance_, &QCheckBox::toggled, this, &TfmOutlineFont::SchedulePreview);
+    connect(style_, &QComboBox::currentIndexChanged, this, &TfmOutlineFont::LimitSize);
     connect(edge_, &QComboBox::currentIndexChanged, this, &TfmOutlineFont::UpdateEdgeControls);
     connect(gradient_, &QCheckBox::toggled, this, &TfmOutlineFont::UpdateEdgeControls);
     connect(replace_, &QRadioButton::toggled, this, &TfmOutlineFont::UpdateEdgeControls);
@@ -260,37 +280,88 @@ void TfmOutlineFont::FamilyChanged()
             if (face.Style.compare(QStringLiteral("Regular"), Qt::CaseInsensitive) == 0 ||
                 face.Style.compare(QStringLiteral("Book"), Qt::CaseInsensitive) == 0)
                 regular = style_->count();
-            style_->addItem(face.Style.isEmpty() ? QStringLiteral("(face %1)").arg(face.FaceIndex) : face.Style);
+            style_->addItem(!face.Label.isEmpty() ? face.Label
+                            : face.Style.isEmpty() ? QStringLiteral("(face %1)").arg(face.FaceIndex)
+                                                   : face.Style);
         }
         style_->setCurrentIndex(regular);
     }
+    LimitSize();
     SchedulePreview();
+}
+
+void TfmOutlineFont::LoadFaceFile(const QString& file, int faceIndex, int namedInstance)
+{
+    auto read = std::make_shared<TFaceFileRead>();
+    read->Serial = ++faceFileReads_;
+    read->File = file;
+    read->FaceIndex = faceIndex;
+    read->NamedInstance = namedInstance;
+    message_->setText(QStringLiteral("Reading %1...").arg(file));
+    // A collection of large faces takes seconds to read and open member by member: off the
+    // window's thread. The worker shares only `read`; it may outlive the dialog.
+    QThread* worker = QThread::create([read] {
+        try {
+            const std::string path = read->File.toStdString();
+            read->Faces = TOutlineFace::List(ReadBoundedFile(path, kMaxFaceFileBytes, "Cannot read the font file"), path);
+        } catch (const std::exception& e) {
+            read->Error = QString::fromStdString(e.what());
+        }
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, read] { FaceFileRead(*read); });
+    worker->start();
 }
 
 bool TfmOutlineFont::UseFaceFile(const QString& file, int faceIndex, int namedInstance)
 {
+    QEventLoop loop;
+    bool ok = false;
+    const auto connection = connect(this, &TfmOutlineFont::faceFileRead, &loop, [&](bool result) {
+        ok = result;
+        loop.quit();
+    });
+    LoadFaceFile(file, faceIndex, namedInstance);
+    loop.exec();
+    disconnect(connection);
+    return ok;
+}
+
+void TfmOutlineFont::FaceFileRead(const TFaceFileRead& read)
+{
+    if (read.Serial != faceFileReads_)
+        return; // a later file was chosen meanwhile
+    if (!read.Error.isEmpty() || read.Faces.empty()) {
+        message_->setText(read.Error.isEmpty() ? QStringLiteral("%1: the file holds no face").arg(read.File) : read.Error);
+        emit faceFileRead(false);
+        return;
+    }
+    message_->clear();
     TFamily family;
-    try {
-        const TOutlineFace first = TOutlineFace::FromFile(file.toStdString());
-        family.Name = QStringLiteral("%1 (%2)").arg(QString::fromStdString(first.Family()), QFileInfo(file).fileName());
-        for (int index = 0; index < first.FaceCount() && index < 256; ++index) {
-            const TOutlineFace member = TOutlineFace::FromFile(file.toStdString(), index);
-            for (int instance = 0; instance <= member.NamedInstanceCount() && instance < 256; ++instance) {
-                const TOutlineFace face =
-                    instance ? TOutlineFace::FromFile(file.toStdString(), index, instance) : TOutlineFace::FromFile(file.toStdString(), index);
-                const QString style = QString::fromStdString(face.Style());
-                // FreeType can list the default instance once more among the named ones (with
-                // its name, or none).
-                const bool listed = (instance > 0 && style.isEmpty()) || std::any_of(family.Faces.begin(), family.Faces.end(), [&](const TInstalledFace& f) {
-                    return f.FaceIndex == index && f.Style == style;
-                });
-                if (!listed)
-                    family.Faces.push_back({QString::fromStdString(face.Family()), style, file, index, instance});
-            }
+    const bool collection = read.Faces.size() > 1;
+    family.Name = QStringLiteral("%1 (%2)").arg(QString::fromStdString(read.Faces.front().Family),
+                                                QFileInfo(read.File).fileName());
+    for (const TFaceListing& member : read.Faces) {
+        const QString familyName = QString::fromStdString(member.Family);
+        auto add = [&](const QString& style, int instance) {
+            // A collection's members are told apart by their own names and index.
+            const QString label = collection ? QStringLiteral("%1 \u00B7 %2")
+                                                   .arg((familyName + QLatin1Char(' ') + style).trimmed())
+                                                   .arg(member.Index)
+                                             : QString();
+            family.Faces.push_back({familyName, style, read.File, member.Index, instance, label});
+        };
+        add(QString::fromStdString(member.Style), 0);
+        for (const auto& instance : member.Instances) {
+            const QString style = QString::fromStdString(instance.Name);
+            // FreeType can list the default instance once more among the named ones (with its
+            // name, or none).
+            const bool listed = style.isEmpty() || std::any_of(family.Faces.begin(), family.Faces.end(), [&](const TInstalledFace& f) {
+                                    return f.FaceIndex == member.Index && f.Style == style;
+                                });
+            if (!listed)
+                add(style, instance.Index);
         }
-    } catch (const std::exception& e) {
-        message_->setText(QString::fromStdString(e.what()));
-        return false;
     }
     families_.insert(families_.begin(), family);
     {
@@ -300,9 +371,29 @@ bool TfmOutlineFont::UseFaceFile(const QString& file, int faceIndex, int namedIn
     }
     FamilyChanged();
     for (int i = 0; i < int(family.Faces.size()); ++i)
-        if (family.Faces[size_t(i)].FaceIndex == faceIndex && family.Faces[size_t(i)].NamedInstance == namedInstance)
+        if (family.Faces[size_t(i)].FaceIndex == read.FaceIndex &&
+            family.Faces[size_t(i)].NamedInstance == read.NamedInstance)
             style_->setCurrentIndex(i);
-    return true;
+    emit faceFileRead(true);
+}
+
+QStringList TfmOutlineFont::StyleTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < style_->count(); ++i)
+        texts << style_->itemText(i);
+    return texts;
+}
+
+// The size box allows what fits the chosen face (the command line's own limit).
+void TfmOutlineFont::LimitSize()
+{
+    int limit = TOutlineFontKeys::Size.Max;
+    try {
+        limit = OpenFace().MaxPixelSize();
+    } catch (const std::exception&) {
+    }
+    size_->setMaximum(std::max(limit, 4));
 }
 
 bool TfmOutlineFont::SelectFace(const QString& family, const QString& style)
@@ -371,6 +462,7 @@ TOutlineStyle TfmOutlineFont::Style() const
     s.ShadowY = shadowY_->value();
     s.Softness = softness_->value();
     s.Hinting = TOutlineHinting(hinting_->currentIndex());
+    s.ClipToAdvance = clipToAdvance_->isChecked();
     return s;
 }
 
@@ -388,6 +480,7 @@ void TfmOutlineFont::SetStyle(const TOutlineStyle& s)
     shadowY_->setValue(s.ShadowY);
     softness_->setValue(s.Softness);
     hinting_->setCurrentIndex(std::clamp(int(s.Hinting), 0, int(ohFull)));
+    clipToAdvance_->setChecked(s.ClipToAdvance);
     ShowColor(colorButton_, color_);
     ShowColor(gradientButton_, gradientColor_);
     ShowColor(edgeColorButton_, edgeColor_);
@@ -422,7 +515,7 @@ void TfmOutlineFont::Browse()
         QStringLiteral("Outline fonts (*.ttf *.otf *.ttc *.otc *.pfb *.pfa *.woff *.woff2);;All files (*)"), nullptr,
         QFileDialog::DontUseNativeDialog);
     if (!file.isEmpty())
-        UseFaceFile(file);
+        LoadFaceFile(file);
 }
 
 void TfmOutlineFont::BrowseMap()
@@ -444,11 +537,17 @@ void TfmOutlineFont::UpdatePreview()
         TOutlineFace& face = OpenFace();
         const TCodeMap map = Map();
         TOutlineRenderer renderer(face, Style());
+        // The line box of the font OK makes, so the preview shows its pictures as they will be.
+        std::vector<uint32_t> characters;
+        for (int code : map.MappedCodes())
+            characters.push_back(map.CharOf(code));
+        renderer.FitLine(characters);
         std::vector<QImage> pictures;
         for (const char32_t ch : sample_->text().toUcs4()) {
             TLogoInfo info;
             PixelBuffer pixels;
-            if (map.CodeOf(uint32_t(ch)) >= 0 && renderer.Render(uint32_t(ch), info, pixels))
+            if (map.CodeOf(uint32_t(ch)) >= 0 &&
+                renderer.Render(uint32_t(ch), info, pixels).Status == TGlyphStatus::Rendered)
                 pictures.push_back(LogoToImage(info, pixels.get()));
             else
                 pictures.push_back(QImage());
@@ -472,6 +571,7 @@ void TfmOutlineFont::UpdatePreview()
 bool TfmOutlineFont::Apply()
 {
     TWaitCursor wait;
+    TOutlineFontResult result;
     try {
         TOutlineFace& face = OpenFace();
         const TCodeMap map = Map();
@@ -480,31 +580,65 @@ bool TfmOutlineFont::Apply()
             TFontCodeSet codes;
             for (int code : map.MappedCodes())
                 codes.set(size_t(code));
-            editor_->Document()->Edit(QStringLiteral("Characters from Outline Font"), codes, [&](TMachineFont& font) {
-                RenderOutlineCodes(face, style, map, {}, [&](int code, const TLogoInfo& info, const uint32_t* pixels) {
-                    font.SetCharPicture(info, pixels, false, "", code);
-                });
-                font.MutableHeader().EdgeType = uint8_t(style.Edge);
-                return true;
+            // Rendered first: a face that makes no character leaves the font untouched.
+            struct TMade {
+                int Code;
+                TLogoInfo Info;
+                PixelBuffer Pixels;
+            };
+            std::vector<TMade> made;
+            result = RenderOutlineCodes(face, style, map, {}, [&](int code, const TLogoInfo& info, const uint32_t* pixels) {
+                PixelBuffer copy = AllocPixels(info.PixelCount());
+                std::copy(pixels, pixels + info.PixelCount(), copy.get());
+                made.push_back({code, info, std::move(copy)});
             });
+            if (result.Chars > 0)
+                editor_->Document()->Edit(QStringLiteral("Characters from Outline Font"), codes, [&](TMachineFont& font) {
+                    for (const TMade& m : made)
+                        font.SetCharPicture(m.Info, m.Pixels.get(), false, "", m.Code);
+                    font.MutableHeader().EdgeType = uint8_t(style.Edge);
+                    return true;
+                });
         } else {
             auto font = std::make_unique<TMachineFont>();
-            BuildOutlineFont(face, style, map, {}, FontNumber(), *font);
-            created_ = CreateEditor(std::move(font));
-            created_->Document()->SetModified(true); // a font no file holds yet
-            created_->show();
+            result = BuildOutlineFont(face, style, map, {}, FontNumber(), *font);
+            if (result.Chars > 0) {
+                created_ = CreateEditor(std::move(font));
+                created_->Document()->SetModified(true); // a font no file holds yet
+                created_->show();
+            }
         }
     } catch (const std::exception& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
         return false;
+    }
+    if (result.Chars == 0) {
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("No character could be made: %1 missing, %2 damaged.")
+                                  .arg(result.Missing.size())
+                                  .arg(result.Damaged.size()));
+        return false;
+    }
+    if (!result.Damaged.empty()) {
+        QStringList codes;
+        for (size_t i = 0; i < result.Damaged.size(); ++i)
+            codes << QStringLiteral("%1 (%2)").arg(result.Damaged[i]).arg(QString::fromStdString(result.DamageReasons[i]));
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The glyphs of these codes could not be drawn and are left out: %1")
+                                 .arg(codes.join(QStringLiteral(", "))));
     }
     return true;
 }
 
 void TfmOutlineFont::accept()
 {
-    if (Apply())
-        QDialog::accept();
+    if (!Apply())
+        return;
+    QDialog::accept();
+    // The new font is what the user works on next: its editor takes the front and the keys,
+    // as File > New gives them, not the editor the dialog came from.
+    if (created_)
+        created_->BringToFront();
 }
 
 void TfmOutlineFont::done(int result)
@@ -532,8 +666,10 @@ void TfmOutlineFont::LoadSettings()
                     break;
                 }
             }
-        if (!found && QFileInfo::exists(file))
-            found = UseFaceFile(file, index, instance);
+        if (!found && QFileInfo::exists(file)) {
+            LoadFaceFile(file, index, instance);
+            found = true;
+        }
     }
     if (!found)
         SelectFace(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
@@ -553,10 +689,13 @@ void TfmOutlineFont::LoadSettings()
     s.Hinting = TOutlineHinting(settings.Get(K::Hinting));
     SetStyle(s);
     number_->setValue(settings.Get(K::Number));
+    clipToAdvance_->setChecked(settings.Get(K::ClipToAdvance) != 0);
     background_->setCurrentIndex(settings.Get(K::Background));
     mapFile_->setText(settings.Get(K::MapFile));
     sample_->setText(settings.Get(K::Sample));
-    SetReplaceMode(settings.Get(K::Replace) != 0);
+    // Every run starts at "New font": a remembered "Replace" would let the next Return replace
+    // every character of whichever font the dialog was opened from.
+    SetReplaceMode(false);
 }
 
 void TfmOutlineFont::SaveSettings() const
@@ -583,7 +722,7 @@ void TfmOutlineFont::SaveSettings() const
     settings.Set(K::Background, background_->currentIndex());
     settings.Set(K::MapFile, mapFile_->text());
     settings.Set(K::Sample, sample_->text());
-    settings.Set(K::Replace, int(ReplaceMode()));
+    settings.Set(K::ClipToAdvance, int(clipToAdvance_->isChecked()));
 }
 
 void NewFontFromOutlineCommand(TfmFontEditor& editor)

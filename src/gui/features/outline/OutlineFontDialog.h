@@ -49,9 +49,15 @@ public:
     QString FaceFile() const;
     int FaceIndex() const;
     int NamedInstance() const;
-    // Adds the faces of a file (all members and named instances) as a family of their own and
-    // selects the given one; false, with a message in the dialog, when the file is no font.
+    // Adds the faces of a file (all members and named instances, each by its own family and style
+    // names) as a family of their own and selects the given one. The file is read on a worker
+    // thread: the window stays live and the list fills when it has been read.
+    void LoadFaceFile(const QString& file, int faceIndex = 0, int namedInstance = 0);
+    // LoadFaceFile, waiting until the list is filled; false, with a message in the dialog, when
+    // the file is no font.
     bool UseFaceFile(const QString& file, int faceIndex = 0, int namedInstance = 0);
+    // The style list's texts ("Noto Sans CJK KR Regular · 4" for a collection's member).
+    QStringList StyleTexts() const;
     // Selects an installed face by family and style; false when there is none.
     bool SelectFace(const QString& family, const QString& style);
     void SetStyle(const TOutlineStyle& style);
@@ -71,6 +77,10 @@ public:
     void accept() override;
     void done(int result) override;
 
+signals:
+    // A face file given to LoadFaceFile has been read (ok) or refused.
+    void faceFileRead(bool ok);
+
 private:
     struct TFamily {
         QString Name;
@@ -79,6 +89,9 @@ private:
     void BuildControls();
     void FillFamilies();
     void FamilyChanged();
+    struct TFaceFileRead;
+    void FaceFileRead(const TFaceFileRead& read);
+    void LimitSize();
     void Browse();
     void BrowseMap();
     void SchedulePreview();
@@ -97,6 +110,7 @@ private:
     std::unique_ptr<TOutlineFace> face_;
     QString faceKey_;
     QTimer previewTimer_;
+    int faceFileReads_ = 0; // the latest LoadFaceFile; earlier ones are dropped when they end
 
     QRadioButton* newFont_ = nullptr;
     QRadioButton* replace_ = nullptr;
@@ -117,6 +131,7 @@ private:
     QSpinBox* shadowY_ = nullptr;
     QSpinBox* softness_ = nullptr;
     QComboBox* hinting_ = nullptr;
+    QCheckBox* clipToAdvance_ = nullptr;
     QLineEdit* mapFile_ = nullptr;
     QLineEdit* sample_ = nullptr;
     QComboBox* background_ = nullptr;

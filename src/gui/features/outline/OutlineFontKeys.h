@@ -16,7 +16,7 @@ struct TOutlineFontKeys {
     static inline const TIntKey FaceIndex{.Name = "FaceIndex", .Default = 0, .Min = 0, .Max = 65535};
     static inline const TIntKey Instance{.Name = "Instance", .Default = 0, .Min = 0, .Max = 65535};
 
-    static inline const TIntKey Size{.Name = "Size", .Default = kFresh.PixelSize, .Min = 4, .Max = 216};
+    static inline const TIntKey Size{.Name = "Size", .Default = kFresh.PixelSize, .Min = 4, .Max = 4096};
     static inline const TIntKey Color{.Name = "Color", .Default = int(kFresh.Color), .Min = 0, .Max = 0xFFFFFF};
     static inline const TIntKey Gradient{.Name = "Gradient", .Default = 0, .Min = 0, .Max = 1};
     static inline const TIntKey GradientColor{.Name = "GradientColor", .Default = 0x808080, .Min = 0, .Max = 0xFFFFFF};
@@ -30,6 +30,7 @@ struct TOutlineFontKeys {
     static inline const TIntKey ShadowY{.Name = "ShadowY", .Default = kFresh.ShadowY, .Min = -64, .Max = 64};
     static inline const TIntKey Softness{.Name = "Softness", .Default = kFresh.Softness, .Min = 0, .Max = 32};
     static inline const TIntKey Hinting{.Name = "Hinting", .Default = kFresh.Hinting, .Min = 0, .Max = ohFull};
+    static inline const TIntKey ClipToAdvance{.Name = "ClipToAdvance", .Default = 0, .Min = 0, .Max = 1};
 
     static inline const TIntKey Number{.Name = "Number", .Default = 1000, .Min = 0, .Max = 9999};
     // The preview's background; the default white fill shows best on black.
@@ -37,8 +38,6 @@ struct TOutlineFontKeys {
     // Empty: the default code map.
     static inline const TTextKey MapFile{.Name = "MapFile"};
     static inline const TTextKey Sample{.Name = "Sample", .Default = "The quick brown fox 0123"};
-    // 1: the characters replace those of the editor's font
-    static inline const TIntKey Replace{.Name = "Replace", .Default = 0, .Min = 0, .Max = 1};
 };
 
 } // namespace gs::gui
