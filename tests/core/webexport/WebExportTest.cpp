@@ -16,6 +16,7 @@
 #include "base/Exceptions.h"
 #include "export/BMFont.h"
 #include "export/ColorOpenType.h"
+#include "export/PendingFiles.h"
 #include "export/WebExport.h"
 
 using namespace gs;
@@ -585,4 +586,35 @@ TEST(WebExport, ExportNeverChangesTheUmask)
         EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms(0644)) << e.path();
     umask(old);
     EXPECT_EQ(umaskCalls, 1) << "the count sees this test's own call";
+}
+
+TEST(WebExport, ARenameFailingPartWayPutsTheOldFilesBack)
+{
+    TempDir dir;
+    WriteFile(dir / "a", {'o', 'l', 'd'});
+    {
+        TPendingFiles pending(dir.path());
+        pending.Add("a", {'n', 'e', 'w'});
+        pending.Add("b", {'n', 'e', 'w'});
+        pending.Add("c", {'n', 'e', 'w'});
+        // Something takes c's place after the files were written.
+        fs::create_directory(dir / "c");
+        try {
+            pending.Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "c: Is a directory");
+        }
+    }
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(Text(dir / "a"), "old");
+    {
+        fs::remove(dir / "c");
+        TPendingFiles pending(dir.path());
+        pending.Add("a", {'n', 'e', 'w'});
+        pending.Add("b", {'n', 'e', 'w'});
+        pending.Commit();
+    }
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Text(dir / "a"), "new");
 }
