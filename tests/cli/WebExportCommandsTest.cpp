@@ -154,12 +154,13 @@ TEST(WebExportCommands, PaddingBaselineAndTheSvgGlyphs)
 }
 
 // Many fonts written by several workers at once: every new file gets 0666 less the umask, never
-// more (a worker that changed the process's umask once let others make world-writable files).
+// more (a worker that changed the process's umask once let others make world-writable files). The
+// race is narrow: this catches it now and then; WebExport.ExportNeverChangesTheUmask always does.
 TEST(WebExportCommands, ParallelExportsKeepTheUmask)
 {
     TempDir dir;
     std::vector<std::string> args = {"export-web"};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 120; ++i) {
         const fs::path font = dir / ("f" + std::to_string(i) + ".fnt");
         SaveTestFont(font, {65});
         args.push_back(font.string());
@@ -168,7 +169,7 @@ TEST(WebExportCommands, ParallelExportsKeepTheUmask)
     for (int run = 0; run < 4; ++run) {
         std::vector<std::string> runArgs = args;
         const fs::path out = dir / ("out" + std::to_string(run));
-        runArgs.insert(runArgs.end(), {"--out", out.string(), "--jobs", "8", "--formats", "ttf,css,html,bmfont"});
+        runArgs.insert(runArgs.end(), {"--out", out.string(), "--jobs", "8"});
         const CliResult r = RunCli(runArgs);
         ASSERT_EQ(r.status, 0) << r.err;
         int files = 0;
@@ -178,7 +179,7 @@ TEST(WebExportCommands, ParallelExportsKeepTheUmask)
             EXPECT_EQ(st.st_mode & 0777, 0644u) << e.path();
             ++files;
         }
-        EXPECT_EQ(files, 40 * 6);
+        EXPECT_EQ(files, 120 * 7);
     }
     umask(old);
 }

@@ -1,19 +1,12 @@
 // Exporting a machine font for web pages and graphics engines.
 #include "export/WebExport.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <random>
 #include <system_error>
 
 #include "base/Exceptions.h"
 #include "export/BMFont.h"
 #include "export/ColorOpenType.h"
+#include "export/PendingFiles.h"
 #include "export/Woff2File.h"
 #include "fonts/MachineFont.h"
 
@@ -29,92 +22,6 @@ constexpr TFormatName kFormatNames[] = {
     {wfTtf, "ttf"}, {wfWoff2, "woff2"}, {wfCss, "css"}, {wfHtml, "html"}, {wfBMFont, "bmfont"}};
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-[[noreturn]] void RaiseFileError(const std::string& name, int error)
-{
-    throw Exception(name + ": " + std::strerror(error));
-}
-
-// The files of one font, written beside their targets under temporary names and renamed into
-// place together. A new file is made with mode 0666 and the kernel applies the umask (which is
-// never changed here: other threads make files at the same time); a file replaced keeps its mode.
-class TPendingFiles {
-public:
-    explicit TPendingFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    TPendingFiles(const TPendingFiles&) = delete;
-    TPendingFiles& operator=(const TPendingFiles&) = delete;
-    ~TPendingFiles()
-    {
-        for (const TFile& f : files_)
-            if (!f.Temp.empty())
-                ::unlink(f.Temp.c_str());
-    }
-
-    void Add(const std::string& name, const std::vector<uint8_t>& data)
-    {
-        TFile file{name, folder_ / name, {}};
-        struct stat st {};
-        const bool replaces = ::lstat(file.Target.c_str(), &st) == 0;
-        if (replaces && S_ISDIR(st.st_mode))
-            RaiseFileError(name, EISDIR);
-        int fd = -1;
-        for (int attempt = 0; fd < 0; ++attempt) {
-            file.Temp = folder_ / TempName(name);
-            fd = ::open(file.Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && (errno != EEXIST || attempt == 100))
-                RaiseFileError(name, errno);
-        }
-        files_.push_back(file); // from here on the destructor removes it
-        int error = 0;
-        if (replaces && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 07777) != 0)
-            error = errno;
-        for (size_t done = 0; !error && done < data.size();) {
-            const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno != EINTR)
-                error = errno;
-            else if (n > 0)
-                done += size_t(n);
-        }
-        if (!error && ::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && !error && errno != EINTR)
-            error = errno;
-        if (error)
-            RaiseFileError(name, error);
-    }
-
-    void Commit()
-    {
-        for (TFile& f : files_) {
-            if (::rename(f.Temp.c_str(), f.Target.c_str()) != 0)
-                RaiseFileError(f.Name, errno);
-            f.Temp.clear();
-        }
-        // The renames themselves reach the disk.
-        const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
-
-private:
-    struct TFile {
-        std::string Name;
-        std::filesystem::path Target, Temp;
-    };
-
-    static std::string TempName(const std::string& name)
-    {
-        thread_local std::mt19937_64 random{std::random_device{}()};
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() >> 16));
-        return "." + name + suffix;
-    }
-
-    std::filesystem::path folder_;
-    std::vector<TFile> files_;
-};
 
 } // namespace
 

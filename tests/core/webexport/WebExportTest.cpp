@@ -2,8 +2,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,11 +16,21 @@
 #include "base/Exceptions.h"
 #include "export/BMFont.h"
 #include "export/ColorOpenType.h"
+#include "export/PendingFiles.h"
 #include "export/WebExport.h"
 
 using namespace gs;
 using namespace gs::test;
 namespace fs = std::filesystem;
+
+// Every call of umask() in this program is counted: the export must never make one, since the
+// umask belongs to the whole process and other threads create files meanwhile.
+std::atomic<int> umaskCalls{0};
+extern "C" mode_t umask(mode_t mask)
+{
+    ++umaskCalls;
+    return mode_t(syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -541,4 +555,66 @@ TEST(WebExport, AFontIsWrittenWhollyOrNotAtAll)
             EXPECT_EQ(std::system(("umount '" + mountPoint + "'").c_str()), 0);
         }
     }
+}
+
+TEST(WebExport, ExportNeverChangesTheUmask)
+{
+    TempDir dir;
+    const mode_t old = umask(022);
+    umaskCalls = 0;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            TMachineFont font;
+            font.NewFont(1);
+            PutPicture(font, 65, 5, 6);
+            TWebExportOptions options;
+            options.OutDir = dir.path();
+            options.BaseName = "t" + std::to_string(t);
+            try {
+                ExportForWeb(font, nullptr, options);
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(umaskCalls, 0);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms(0644)) << e.path();
+    umask(old);
+    EXPECT_EQ(umaskCalls, 1) << "the count sees this test's own call";
+}
+
+TEST(WebExport, ARenameFailingPartWayPutsTheOldFilesBack)
+{
+    TempDir dir;
+    WriteFile(dir / "a", {'o', 'l', 'd'});
+    {
+        TPendingFiles pending(dir.path());
+        pending.Add("a", {'n', 'e', 'w'});
+        pending.Add("b", {'n', 'e', 'w'});
+        pending.Add("c", {'n', 'e', 'w'});
+        // Something takes c's place after the files were written.
+        fs::create_directory(dir / "c");
+        try {
+            pending.Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "c: Is a directory");
+        }
+    }
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(Text(dir / "a"), "old");
+    {
+        fs::remove(dir / "c");
+        TPendingFiles pending(dir.path());
+        pending.Add("a", {'n', 'e', 'w'});
+        pending.Add("b", {'n', 'e', 'w'});
+        pending.Commit();
+    }
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Text(dir / "a"), "new");
 }
