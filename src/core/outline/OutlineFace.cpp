@@ -208,7 +208,8 @@ int TOutlineFace::MaxPixelSize() const
     const double line = double(face_->ascender) - double(face_->descender);
     if (line <= 0 || face_->units_per_EM == 0)
         return kHighest;
-    return int(std::clamp(std::floor(kHighest * double(face_->units_per_EM) / line), 1.0, double(kLargest)));
+    // Ascender and descender are each rounded outwards to a whole pixel.
+    return int(std::clamp(std::floor((kHighest - 2) * double(face_->units_per_EM) / line), 1.0, double(kLargest)));
 }
 
 unsigned TOutlineFace::GlyphIndex(uint32_t character) const

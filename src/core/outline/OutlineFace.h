@@ -66,7 +66,8 @@ public:
     int FaceCount() const;          // members of the file (1 for a plain font file)
     int NamedInstanceCount() const; // 0 unless a variable font
     // The largest pixel size whose line from ascender to descender fits a character's height
-    // (any size for a bitmap face, whose strike closest to the size is used); at least 1.
+    // (any size for a bitmap face, whose strike closest to the size is used); at least 1. Ink
+    // beyond the ascender or descender can still make a size too high for the characters chosen.
     int MaxPixelSize() const;
 
     // The face's glyph for a Unicode character, 0 when it has none.

@@ -157,6 +157,11 @@ struct TOutlineRenderer::TGlyph {
     bool Outline = false;
     TMask Mask;         // coverage of the box, rows top-down (bitmap and colour glyphs)
     PixelBuffer Color;  // premultiplied colours of the box (colour glyphs)
+    struct TLayer {
+        unsigned Glyph;
+        unsigned ColorIndex; // into the face's first palette; 0xFFFF the text colour
+    };
+    std::vector<TLayer> Layers; // COLR colour layers, bottom first
 };
 
 namespace {
@@ -298,15 +303,35 @@ void TOutlineRenderer::Load(unsigned glyph, bool metricsOnly, TGlyph& g)
     const double k = strikeSize_ ? strikeScale_ : 1.0;
     g.Advance = std::max<long>(0, std::lround(double(std::clamp<FT_Pos>(slot->advance.x, 0, 1 << 24)) * k / 64));
 
-    // Colour layers are drawn by FreeType into a colour bitmap; a glyph without layers stays an
-    // outline.
+    // A glyph with COLR layers is drawn layer by layer, each an outline of its own in its
+    // palette colour, straight into the picture (so the layers keep their place there exactly
+    // as outlines do, and the edge is drawn round all of them).
     if (kind == TFaceKind::ColorLayers && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_UInt layerGlyph = 0, layerColor = 0;
         FT_LayerIterator iterator{};
-        if (FT_Get_Color_Glyph_Layer(f, glyph, &layerGlyph, &layerColor, &iterator)) {
-            error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
-            if (error != 0)
-                throw Exception(FreeTypeErrorText(error));
+        while (FT_Get_Color_Glyph_Layer(f, glyph, &layerGlyph, &layerColor, &iterator) && g.Layers.size() < 256)
+            g.Layers.push_back({layerGlyph, layerColor});
+        if (!g.Layers.empty()) {
+            const int layerFlags = loadFlags_ & ~FT_LOAD_COLOR;
+            for (const TGlyph::TLayer& layer : g.Layers) {
+                error = FT_Load_Glyph(f, layer.Glyph, layerFlags);
+                if (error != 0)
+                    throw Exception(FreeTypeErrorText(error));
+                if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points <= 0 ||
+                    slot->outline.n_contours <= 0)
+                    continue;
+                FT_BBox box;
+                FT_Outline_Get_CBox(&slot->outline, &box);
+                const int l = FloorPx(box.xMin), r = CeilPx(box.xMax), b = FloorPx(box.yMin), t = CeilPx(box.yMax);
+                if (r <= l || t <= b)
+                    continue;
+                g.Left = g.Ink ? std::min(g.Left, l) : l;
+                g.Right = g.Ink ? std::max(g.Right, r) : r;
+                g.Bottom = g.Ink ? std::min(g.Bottom, b) : b;
+                g.Top = g.Ink ? std::max(g.Top, t) : t;
+                g.Ink = true;
+            }
+            return;
         }
     }
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -476,6 +501,49 @@ TGlyphOutcome TOutlineRenderer::Render(uint32_t character, TLogoInfo& info, Pixe
         } catch (const Exception& e) {
             return damaged(e.Message());
         }
+    } else if (!gl.Layers.empty()) {
+        // Each layer over the ones below, in its palette colour; the alpha of them all is the
+        // glyph's coverage, from which the edge is drawn.
+        FT_Color* palette = nullptr;
+        FT_Palette_Data paletteData{};
+        if (FT_Palette_Data_Get(f, &paletteData) != 0 || paletteData.num_palettes == 0 ||
+            FT_Palette_Select(f, 0, &palette) != 0)
+            palette = nullptr;
+        colors = AllocZeroPixels(count);
+        TMask layerMask(count);
+        for (const TGlyph::TLayer& layer : gl.Layers) {
+            if (FT_Load_Glyph(f, layer.Glyph, loadFlags_ & ~FT_LOAD_COLOR) != 0 ||
+                slot->format != FT_GLYPH_FORMAT_OUTLINE)
+                return damaged("a colour layer cannot be loaded");
+            std::fill(layerMask.begin(), layerMask.end(), 0);
+            try {
+                RenderOutline(library, slot->outline, width, height, originX, baseline, layerMask);
+            } catch (const Exception& e) {
+                return damaged(e.Message());
+            }
+            uint8_t lr = uint8_t(style_.Color >> 16), lg = uint8_t(style_.Color >> 8), lb = uint8_t(style_.Color),
+                    la = 255;
+            if (layer.ColorIndex != 0xFFFF && palette && layer.ColorIndex < paletteData.num_palette_entries) {
+                const FT_Color& c = palette[layer.ColorIndex];
+                lr = c.red;
+                lg = c.green;
+                lb = c.blue;
+                la = c.alpha;
+            }
+            for (size_t i = 0; i < count; ++i) {
+                if (!layerMask[i])
+                    continue;
+                const double k = layerMask[i] / 255.0 * la / 255.0;
+                const uint32_t below = colors[i];
+                auto mix = [&](double top, uint8_t under) { return uint8_t(std::lround(top * k + under * (1 - k))); };
+                colors[i] = MakePel(mix(255, PelA(below)), mix(lr, PelR(below)), mix(lg, PelG(below)),
+                                    mix(lb, PelB(below)));
+            }
+        }
+        for (size_t i = 0; i < count; ++i)
+            fill[i] = PelA(colors[i]);
+        if (HasBorder(style_))
+            ring = Dilated(fill, width, height, style_.EdgeSize);
     } else if (gl.Ink) {
         // The glyph's box into the picture, clipped to it.
         const int boxW = gl.Right - gl.Left, boxH = gl.Top - gl.Bottom;

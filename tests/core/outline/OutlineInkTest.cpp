@@ -279,6 +279,38 @@ TEST(OutlineFont, ColourEmojiAreScaledFromTheStrikeAboveTheSize)
     EXPECT_TRUE(red);
 }
 
+TEST(OutlineFont, ColourLayersComeInTheirPaletteColours)
+{
+    TempDir dir;
+    if (!MakeColourLayerFont(dir / "layers.ttf"))
+        GTEST_SKIP() << "fontTools could not make a COLR font";
+    TOutlineFace face = TOutlineFace::FromFile(dir / "layers.ttf");
+    EXPECT_EQ(face.Kind(), TFaceKind::ColorLayers);
+    TOutlineStyle style = Plain(100);
+    style.Color = 0x00FF00; // not used: the layers have colours of their own
+    TOutlineRenderer renderer(face, style);
+    const Picture p = Render(renderer, 'A');
+    ASSERT_EQ(p.outcome.Status, TGlyphStatus::Rendered) << p.outcome.Reason;
+    EXPECT_EQ(p.info.Width, 60);
+    const int y = renderer.Baseline() - 35;
+    EXPECT_EQ(p.at(20, y), MakePel(255, 255, 0, 0)); // the red layer, 10-30
+    EXPECT_EQ(p.at(40, y), MakePel(255, 0, 0, 255)); // the blue layer, 30-50
+    EXPECT_EQ(p.alpha(5, y), 0);
+    EXPECT_EQ(InkBox(p).Left, 10);
+    EXPECT_EQ(InkBox(p).Right, 50);
+
+    // The border goes round both layers together.
+    style.Edge = oeBorder;
+    style.EdgeSize = 2;
+    style.EdgeColor = 0xFFFFFF;
+    TOutlineRenderer bordered(face, style);
+    const Picture b = Render(bordered, 'A');
+    ASSERT_EQ(b.outcome.Status, TGlyphStatus::Rendered);
+    EXPECT_EQ(b.at(10 + 2 - 1, y + 2), MakePel(255, 255, 255, 255));
+    EXPECT_EQ(b.at(50 + 2, y + 2), MakePel(255, 255, 255, 255));
+    EXPECT_EQ(b.at(30 + 2, y + 2), MakePel(255, 0, 0, 255)); // no border between the layers
+}
+
 // Checked against Pillow's colour rendering at the strike size, resized with its LANCZOS filter
 // to the same size.
 TEST(OutlineFont, ColourEmojiMatchPillowResampledTheSameWay)

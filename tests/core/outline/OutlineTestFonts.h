@@ -149,6 +149,36 @@ fb.save(sys.argv[1])
                          ttf);
 }
 
+// A COLR v0 font "Layers" whose 'A' is two layers side by side: a red bar 100-300 and a blue bar
+// 300-500, 700 high (1000 units, advance 600).
+inline bool MakeColourLayerFont(const std::filesystem::path& ttf)
+{
+    return RunFontScript(R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+names = ['.notdef', 'A', 'red', 'blue']
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({0x41: 'A'})
+def box(x0, y0, x1, y1):
+    pen = TTGlyphPen(None)
+    pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0)); pen.closePath()
+    return pen.glyph()
+fb.setupGlyf({'.notdef': TTGlyphPen(None).glyph(), 'A': box(100, 0, 500, 700), 'red': box(100, 0, 300, 700),
+              'blue': box(300, 0, 500, 700)})
+fb.setupHorizontalMetrics({'.notdef': (600, 0), 'A': (600, 100), 'red': (600, 100), 'blue': (600, 300)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Layers', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.setupCPAL([[(1.0, 0.0, 0.0, 1.0), (0.0, 0.0, 1.0, 1.0)]])
+fb.setupCOLR({'A': [('red', 0), ('blue', 1)]}, version=0)
+fb.save(sys.argv[1])
+)",
+                         ttf);
+}
+
 // A variable font "Varied" (weight 100-900, default 400) whose 'A' is a bar 200 units wide at
 // the default and 500 units at full weight, with the named instances "Thin" (100) and "Black"
 // (900); false when fontTools could not make it.

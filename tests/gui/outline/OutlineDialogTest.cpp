@@ -257,4 +257,14 @@ TEST_F(OutlineGui, ModeStartsAtNewFontAndClippingIsRemembered)
     EXPECT_FALSE(again.ReplaceMode()) << "a remembered Replace would replace the next font's characters";
     EXPECT_EQ(again.Style(), clipped);
     EXPECT_TRUE(again.findChild<QCheckBox*>("cbClipToAdvance")->isChecked());
+
+    // The size box allows what fits the chosen face, and the command line makes that size.
+    ASSERT_TRUE(again.UseFaceFile(QString::fromStdString(kDejaVuSans)));
+    const int largest = again.findChild<QSpinBox*>("seSize")->maximum();
+    EXPECT_EQ(largest, TOutlineFace::FromFile(kDejaVuSans).MaxPixelSize());
+    EXPECT_GT(largest, 200);
+    TempDir dir;
+    const CliResult r = RunCli({"from-outline", kDejaVuSans, (dir / "big.fnt").string(), "--size",
+                                std::to_string(largest), "--codes", "65-90"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
