@@ -5,7 +5,10 @@
 #include "../core/fonts/FontBuilder.h"
 #include "base/Stream.h"
 #include "fonts/MachineFont.h"
+#include "support/OtherUser.h"
 #include "support/TestSupport.h"
+
+#include <sys/stat.h>
 
 using namespace gs;
 using namespace gs::test;
@@ -96,6 +99,38 @@ TEST(FontCommands, DeleteCharAndSetMixRewriteInPlaceOrToOutput)
     changed = LoadFont(font);
     EXPECT_TRUE(changed->GetMixDisabled(81));
     EXPECT_FALSE(changed->GetMixDisabled(80));
+}
+
+// A font the user may not write is not replaced, though its folder would let the save rename a new
+// file over it (and the file would then belong to that user).
+TEST(FontCommands, AFontTheUserMayNotWriteIsRefusedAndKept)
+{
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    const auto font = dir / "rich.fnt";
+    WriteFile(font, RichFont().Build());
+    ::chmod(font.c_str(), 0444);
+    struct stat before {};
+    ASSERT_EQ(::stat(font.c_str(), &before), 0);
+
+    std::vector<std::string> args = {"delete-char", font.string(), "65"};
+    CliResult r;
+    if (RunningAsRoot()) {
+        const std::string id = std::to_string(UnusedUid());
+        args.insert(args.begin(), {"--reuid=" + id, "--regid=" + id, "--clear-groups", GLYPHSMITH_CLI_PATH});
+        r = RunProgram("/usr/bin/setpriv", args);
+    } else {
+        r = RunCli(args);
+    }
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.lastErrorLine(), "Cannot create file \"" + font.string() + "\". Permission denied");
+    struct stat after {};
+    ASSERT_EQ(::stat(font.c_str(), &after), 0);
+    EXPECT_EQ(ReadFile(font), RichFont().Build());
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(FontCommands, FailuresAndWrongUsage)

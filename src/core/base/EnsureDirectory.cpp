@@ -14,8 +14,10 @@ bool TestAndMake(const std::string& path)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return true;
+    // Whoever made it (another thread or program may be making the same tree), a folder there
+    // now is what was asked for.
     std::filesystem::create_directories(path, ec);
-    return !ec && std::filesystem::is_directory(path, ec);
+    return std::filesystem::is_directory(path, ec);
 }
 
 } // namespace

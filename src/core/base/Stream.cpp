@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +146,8 @@ TFileStream::TFileStream(const std::filesystem::path& path, FileMode mode) : pat
     }
 }
 
+TFileStream::TFileStream(int fd, const std::filesystem::path& path) : fd_(fd), path_(path) {}
+
 TFileStream::~TFileStream()
 {
     if (fd_ >= 0)
@@ -234,43 +237,71 @@ void SaveFileAtomically(const std::filesystem::path& target, const std::function
     SaveFileAtomically(target, writer, TAtomicSaveOptions{});
 }
 
+namespace {
+
+// Creates a new, empty temporary file beside the target, with a name nobody can guess, for
+// reading and writing. Its mode is 0666 less the umask, applied by the kernel: the umask belongs to
+// the whole process, so reading it here (umask() sets it to learn it) would race other threads.
+int CreateTemporaryBeside(const std::filesystem::path& folder, const std::filesystem::path& target,
+                          std::filesystem::path& temp)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::string stem = "." + target.filename().string() + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem;
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        temp = folder / name;
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The replaced file's owner and group where this user may give them (root, or a group it is
+// in), then its permissions. Best effort: a file that cannot keep its owner belongs to the user
+// who saved it, as any new file would.
+void TakeOverOwnerAndMode(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Neither: the new file stays the saving user's.
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+} // namespace
+
 void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer,
                         const TAtomicSaveOptions& options)
 {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    std::string pattern = (folder / hidden).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    // A file the user may not write is not replaced, though the folder would allow the rename;
+    // the refusal reads as the folder's does. (The effective ids decide, as an open would: root
+    // may write a read-only file.)
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", target.c_str(), std::strerror(errno)));
+
+    std::filesystem::path temp;
+    const int fd = CreateTemporaryBeside(folder, target, temp);
     if (fd < 0)
         throw EFCreateError(Format("Cannot create file \"%s\". %s", target.c_str(), std::strerror(errno)));
-    ::close(fd);
-    const std::filesystem::path temp(name.data());
 
     try {
-        // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
-        struct stat st {};
-        mode_t mode;
-        if (options.mode >= 0) {
-            mode = mode_t(options.mode) & 07777;
-        } else if (::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
         {
-            TFileStream out(temp, FileMode::OpenReadWrite);
+            TFileStream out(fd, temp);
             if (options.durable)
                 out.StartWriteBehind();
             writer(out);
-            ::fchmod(out.Handle(), mode);
+            if (options.mode >= 0)
+                ::fchmod(fd, mode_t(options.mode) & 07777);
+            else if (replacing)
+                TakeOverOwnerAndMode(fd, old);
             if (options.durable)
                 out.Sync();
         }

@@ -85,6 +85,8 @@ bool ReadRegularFile(const std::filesystem::path& path, size_t maxBytes, std::ve
 class TFileStream : public TStream {
 public:
     TFileStream(const std::filesystem::path& path, FileMode mode);
+    // Takes over a descriptor already open on the file at path (closed with the stream).
+    TFileStream(int fd, const std::filesystem::path& path);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -114,11 +116,13 @@ private:
 
 // Writes a file so that a failure never destroys the file that was there: the writer fills a
 // temporary file in the target's folder, which is flushed to disk and then renamed over the
-// target. On any exception the temporary file is removed and the exception passes on.
+// target. On any exception the temporary file is removed and the exception passes on. A target
+// the user may not write is refused (EFCreateError with the system's reason) before anything is
+// written, as a folder the user may not write is.
 void SaveFileAtomically(const std::filesystem::path& target, const std::function<void(TStream&)>& writer);
 
-// How an atomic save treats the new file: mode -1 keeps the replaced file's permissions (a new
-// file gets 0666 & ~umask), otherwise the file gets exactly this mode; durable flushes the file
+// How an atomic save treats the new file: mode -1 keeps the replaced file's permissions, and its
+// owner and group where the user may give them (a new file gets 0666 & ~umask), otherwise the file gets exactly this mode; durable flushes the file
 // and the rename to disk (a cache entry can do without).
 struct TAtomicSaveOptions {
     int mode = -1;

@@ -24,6 +24,8 @@ fs::path BackupName(const fs::path& file)
 
 } // namespace
 
+std::function<void(const std::string&)> TPictureFilesUndo::beforeCreatingFolders;
+
 TPictureFilesUndo::~TPictureFilesUndo()
 {
     if (!done_)
@@ -59,10 +61,17 @@ bool TPictureFilesUndo::CreateFolder(const std::string& folder)
         if (p == p.parent_path())
             break;
     }
+    if (!missing.empty() && beforeCreatingFolders)
+        beforeCreatingFolders(folder);
     for (const fs::path& p : missing) {
-        if (!fs::create_directory(p, ec) || ec)
+        if (fs::create_directory(p, ec) && !ec) {
+            folders_.push_back(p.string());
+            continue;
+        }
+        // Another client (another save into the same tree) may have made it since it was found
+        // missing: then it is there to go on with, though not this save's to take back.
+        if (!fs::is_directory(p, ec))
             break;
-        folders_.push_back(p.string());
     }
     return fs::is_directory(folder, ec);
 }
