@@ -1,7 +1,10 @@
 # Desktop integration: with these installed, file managers show iNFiNiT! machine fonts with their
 # thumbnails (through glyphsmith-cli thumbnail) and open them in Glyphsmith.
 set(GLYPHSMITH_DATA ${PROJECT_SOURCE_DIR}/data)
-install(FILES ${GLYPHSMITH_DATA}/glyphsmith.desktop DESTINATION share/applications)
+# The desktop file is named by the component id (org.glyphsmith.Glyphsmith), as software centres
+# and Wayland compositors look it up; the metainfo file describes the program to software centres.
+install(FILES ${GLYPHSMITH_DATA}/org.glyphsmith.Glyphsmith.desktop DESTINATION share/applications)
+install(FILES ${GLYPHSMITH_DATA}/org.glyphsmith.Glyphsmith.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${GLYPHSMITH_DATA}/glyphsmith-mime.xml DESTINATION share/mime/packages RENAME glyphsmith.xml)
 install(FILES ${GLYPHSMITH_DATA}/glyphsmith.thumbnailer DESTINATION share/thumbnailers)
 install(DIRECTORY ${GLYPHSMITH_DATA}/icons/ DESTINATION share/icons)
@@ -10,7 +13,12 @@ if(GLYPHSMITH_TESTS AND TARGET glyphsmith)
   find_program(GLYPHSMITH_DESKTOP_FILE_VALIDATE desktop-file-validate)
   if(GLYPHSMITH_DESKTOP_FILE_VALIDATE)
     add_test(NAME desktop-file-validate
-             COMMAND ${GLYPHSMITH_DESKTOP_FILE_VALIDATE} ${GLYPHSMITH_DATA}/glyphsmith.desktop)
+             COMMAND ${GLYPHSMITH_DESKTOP_FILE_VALIDATE} ${GLYPHSMITH_DATA}/org.glyphsmith.Glyphsmith.desktop)
+  endif()
+  find_program(GLYPHSMITH_APPSTREAMCLI appstreamcli)
+  if(GLYPHSMITH_APPSTREAMCLI)
+    add_test(NAME appstream-validate
+             COMMAND ${GLYPHSMITH_APPSTREAMCLI} validate --no-net ${GLYPHSMITH_DATA}/org.glyphsmith.Glyphsmith.metainfo.xml)
   endif()
   add_test(NAME desktop-install
            COMMAND ${GLYPHSMITH_DATA}/check-install ${CMAKE_BINARY_DIR} ${GLYPHSMITH_DATA})

@@ -190,6 +190,8 @@ int RunGlyphsmith(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
     QApplication::setApplicationVersion(QStringLiteral(GLYPHSMITH_VERSION));
+    // Wayland compositors find the windows' icon and name through the installed desktop file.
+    QApplication::setDesktopFileName(QStringLiteral("org.glyphsmith.Glyphsmith"));
     // The run ends when the last editor is gone (or automation lets go), not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     // Tahoma, or the font installed in its place.
