@@ -9,12 +9,20 @@
 //  - cache read: every font's cache entry read, checked and decoded on one thread, each picture
 //    dropped at once (what the warm listing costs beyond the list itself and the new memory of the
 //    pictures it keeps);
+//  - first screen: in a 1280 x 900 browser window, from the folder being chosen until every row
+//    visible in the list has its final thumbnail painted, cold and warm (targets against the plain
+//    loop: cold <= 0.25, warm <= 0.1);
+//  - jump to the end (warm): in a further warm listing, once every row is listed and the first
+//    screen painted, the list is scrolled to its end; from then until the rows in view there have
+//    their thumbnails painted (target <= 0.1 x the plain loop);
 //  - stall: the longest gap between ticks of a 1 ms timer on the user-interface thread while the
-//    list fills (target < 50 ms), with the 99th percentile of the gaps and the longest step the
-//    list itself took (on a machine shared with other work the probe also sees the scheduler);
+//    list fills (target < 16 ms, one frame at 60 Hz), with the 99th percentile of the gaps and the
+//    longest step the list itself took (on a machine shared with other work the probe also sees
+//    the scheduler);
 //  - processor time of each fill, all threads and the user-interface thread alone: on a machine
 //    shared with other work the wall-clock ratios also show how much of the processors it got.
-// Each figure is the median of the repetitions.
+// Targets of the full fills: cold <= 0.75 x the plain loop, warm <= 0.5 x cold.
+// Each figure is the median of the repetitions; load_1min is the machine's load at the start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +45,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace gs;
@@ -120,15 +130,18 @@ QApplication& App()
     return *app;
 }
 
+double ThreadCpuSeconds();
+
 // Reads each font and decodes every character; with fit, each character is also fitted into a
 // thumbnail cell (the plain loop of the background-loader bench, in the browser's cell size),
 // without it the loop is decoding alone, what every thumbnail needs before it is drawn.
-double LoopSeconds(bool fit)
+double LoopSeconds(bool fit, double* cpu = nullptr)
 {
     if (fit)
         ForgetResampleTables(); // each loop starts without weight tables, as a new run does
     const TSubPalette palette = *TMaxPalette().SubPalette(1);
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     for (const std::string& file : TheFolder().files) {
         TMachineFont font;
         TFileStream in(file, FileMode::OpenRead);
@@ -144,6 +157,8 @@ double LoopSeconds(bool fit)
             benchmark::DoNotOptimize(pixels.get());
         }
     }
+    if (cpu)
+        *cpu = ThreadCpuSeconds() - cpuStart;
     return Since(start);
 }
 
@@ -180,7 +195,48 @@ double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Whether every row in view has its final thumbnail, and the view is full (or the list complete).
+bool VisibleRowsFinal(TTNListView* list)
+{
+    const QRect view = list->viewport()->rect();
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    if (!top.isValid())
+        return false;
+    const QModelIndex bottom = list->indexAt(QPoint(1, view.height() - 1));
+    if (!bottom.isValid() && list->LoadState() < lsThumbnails)
+        return false; // more rows are coming into view
+    const int last = bottom.isValid() ? bottom.row() : list->Model()->rowCount() - 1;
+    for (int r = top.row(); r <= last; ++r) {
+        const auto s = list->Entry(r)->RenderStatus;
+        if (s == rsPending || s == rsRendering)
+            return false;
+    }
+    return true;
+}
+
+// Notes a paint of the list whose rows in view are all final (seen by the loop once the paint
+// has been done).
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(TTNListView* list) : list_(list) { list->viewport()->installEventFilter(this); }
+    ~PaintWatch() override { list_->viewport()->removeEventFilter(this); }
+    bool finalPainted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && VisibleRowsFinal(list_))
+            finalPainted = true;
+        return false;
+    }
+
+private:
+    TTNListView* list_;
+};
+
 struct Filling {
+    double firstScreen = 0; // until the rows in view have their final thumbnails painted
+    double jumpToEnd = -1;  // from the jump to the end until those rows are painted (-1: no jump)
     double seconds = 0;     // until every thumbnail is final
     double cpu = 0;         // processor time of all threads meanwhile
     double uiCpu = 0;       // of the user-interface thread alone (probe included)
@@ -190,8 +246,9 @@ struct Filling {
     double longestStep = 0;  // ms, the longest step of the list itself
 };
 
-// Lists the folder in a browser until every thumbnail is final, probing the event loop.
-Filling Fill(TfmFontBrowser& browser)
+// Lists the folder in a browser until every thumbnail is final, probing the event loop; with
+// jump, the list is scrolled to its end once all rows are listed and the first screen is painted.
+Filling Fill(TfmFontBrowser& browser, bool jump)
 {
     Filling f;
     QElapsedTimer gap;
@@ -202,14 +259,31 @@ Filling Fill(TfmFontBrowser& browser)
         gaps.push_back(double(gap.nsecsElapsed()) / 1e6);
         gap.restart();
     });
+    TTNListView* list = browser.List();
+    PaintWatch watch(list);
     const auto start = Clock::now();
+    Clock::time_point jumpStart;
+    bool jumped = false;
     const double cpuStart = ProcessCpuSeconds(), uiStart = ThreadCpuSeconds();
     browser.SelectFolder(QString::fromStdString(TheFolder().fonts.string()));
     gap.start();
     probe.start(1);
-    TTNListView* list = browser.List();
-    while (!(list->LoadState() == lsIdle && list->AllThumbnailsFinal()))
+    const auto watchScreens = [&] {
+        if (f.firstScreen == 0 && watch.finalPainted)
+            f.firstScreen = Since(start);
+        if (jump && !jumped && f.firstScreen > 0 && list->LoadState() >= lsThumbnails) {
+            watch.finalPainted = false;
+            list->scrollToBottom();
+            jumpStart = Clock::now();
+            jumped = true;
+        } else if (jumped && f.jumpToEnd < 0 && watch.finalPainted) {
+            f.jumpToEnd = Since(jumpStart);
+        }
+    };
+    while (!(list->LoadState() == lsIdle && list->AllThumbnailsFinal())) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents); // blocks: the probe ticks every ms
+        watchScreens();
+    }
     f.seconds = Since(start);
     f.cpu = ProcessCpuSeconds() - cpuStart;
     f.uiCpu = ThreadCpuSeconds() - uiStart;
@@ -220,6 +294,12 @@ Filling Fill(TfmFontBrowser& browser)
         f.p99Gap = gaps[gaps.size() * 99 / 100];
     }
     f.longestStep = double(list->LongestStep());
+    // A last paint may still be due for the rows in view.
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    while ((f.firstScreen == 0 || (jump && f.jumpToEnd < 0)) && Clock::now() < giveUp) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        watchScreens();
+    }
     browser.WaitForCacheWrites();
     f.withWrites = Since(start);
     return f;
@@ -236,11 +316,23 @@ void BM_BrowserFill(benchmark::State& state)
     App();
     TheFolder();
     std::vector<double> decode, plain, cold, coldWrites, warm, stall, p99, step, coldCpu, warmCpu, coldUi, warmUi, cacheRead, cacheHits;
-    // One listing in a new browser window; returns its filling.
-    const auto listing = [&] {
+    std::vector<double> coldFirst, warmFirst, warmJump, plainCpu;
+    int viewRows = 0;
+    const double load = [] {
+        QFile f(QStringLiteral("/proc/loadavg"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1.0;
+    }();
+    // One listing in a new 1280 x 900 browser window, which starts on a folder without fonts;
+    // returns its filling.
+    const auto listing = [&](bool jump) {
         TfmFontBrowser browser;
+        browser.ShowFolder(QString::fromStdString(TheFolder().root.string()));
         browser.show();
-        const Filling f = Fill(browser);
+        browser.resize(1280, 900); // after the saved placement
+        while (!(browser.List()->LoadState() == lsIdle && browser.List()->AllThumbnailsFinal()))
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const Filling f = Fill(browser, jump);
+        viewRows = browser.List()->viewport()->height() / TTNListView::RowHeightOf(browser.SizeIndex());
         stall.push_back(f.longestStall);
         p99.push_back(f.p99Gap);
         step.push_back(f.longestStep);
@@ -249,22 +341,39 @@ void BM_BrowserFill(benchmark::State& state)
     };
     for (auto _ : state) {
         decode.push_back(LoopSeconds(false));
-        plain.push_back(LoopSeconds(true));
+        double cpu = 0;
+        plain.push_back(LoopSeconds(true, &cpu));
+        plainCpu.push_back(cpu);
         std::filesystem::remove_all(TheFolder().root / "cache");
         ForgetResampleTables();
-        const Filling c = listing();
+        const Filling c = listing(false);
         cold.push_back(c.seconds);
+        coldFirst.push_back(c.firstScreen);
         coldCpu.push_back(c.cpu);
         coldUi.push_back(c.uiCpu);
         coldWrites.push_back(c.withWrites);
         int hits = 0;
         cacheRead.push_back(CacheReadSeconds(hits));
         cacheHits.push_back(hits);
-        const Filling w = listing();
+        const Filling w = listing(false);
         warm.push_back(w.seconds);
+        warmFirst.push_back(w.firstScreen);
+        warmJump.push_back(listing(true).jumpToEnd);
         warmCpu.push_back(w.cpu);
         warmUi.push_back(w.uiCpu);
     }
+    state.counters["load_1min"] = load;
+    state.counters["rows_in_view"] = viewRows;
+    state.counters["first_screen_cold_s"] = Median(coldFirst);
+    state.counters["first_screen_warm_s"] = Median(warmFirst);
+    state.counters["jump_to_end_warm_s"] = Median(warmJump);
+    state.counters["ratio_first_cold_vs_plain"] = Median(coldFirst) / Median(plain);
+    state.counters["ratio_first_warm_vs_plain"] = Median(warmFirst) / Median(plain);
+    state.counters["ratio_jump_warm_vs_plain"] = Median(warmJump) / Median(plain);
+    // The same against processor time, which the machine's other work does not stretch.
+    state.counters["plain_cpu_s"] = Median(plainCpu);
+    state.counters["ratio_cold_cpu_vs_plain_cpu"] = Median(coldCpu) / Median(plainCpu);
+    state.counters["ratio_warm_cpu_vs_cold_cpu"] = Median(warmCpu) / Median(coldCpu);
     state.counters["decode_s"] = Median(decode);
     state.counters["plain_s"] = Median(plain);
     state.counters["ratio_cold_vs_decode"] = Median(cold) / Median(decode);

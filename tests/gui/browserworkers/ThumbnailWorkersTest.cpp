@@ -114,7 +114,7 @@ TEST(ThumbnailWorkers, PicturesAreTheLoadersAndCurrentCachePicturesAreTaken)
     }
 }
 
-TEST(ThumbnailWorkers, CancelledJobsStopAndWaitingOnesNeverStart)
+TEST(ThumbnailWorkers, CancelledOrWithdrawnJobsStopAndWaitingOnesNeverStart)
 {
     test::TempDir dir;
     // Large enough that the first job is still reading when it is cancelled.
@@ -132,6 +132,10 @@ TEST(ThumbnailWorkers, CancelledJobsStopAndWaitingOnesNeverStart)
         for (int i = 0; i < 4; ++i)
             workers.SubmitWrite([&] { ++writes; });
         ASSERT_TRUE(WaitState(*jobs[0], TThumbJob::Running));
+        // A job that runs cannot be taken back; one that waits can, once.
+        EXPECT_FALSE(workers.Withdraw(jobs[0]));
+        EXPECT_TRUE(workers.Withdraw(jobs[2]));
+        EXPECT_FALSE(workers.Withdraw(jobs[2]));
         for (const auto& job : jobs)
             job->Cancel();
         // Going away: the running job ends early, the queued writes are dropped.

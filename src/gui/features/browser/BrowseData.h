@@ -42,6 +42,9 @@ public:
     // while work goes on and a final status when done; sets changed when the picture's look
     // changed since the last call.
     virtual void QueryProgress(QImage& thumbnail, TTNRenderStatus& status, int& progress, bool& changed) = 0;
+    // Gives up work that has not begun yet, so that the list can hand out rows that came into
+    // view first; true when nothing was done (the list then asks for the row again later).
+    virtual bool Withdraw() { return false; }
 };
 
 // The facts of a machine font that the list shows, read from its first 266 bytes.

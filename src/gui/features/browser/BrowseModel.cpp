@@ -82,6 +82,17 @@ void TBrowseModel::Insert(int row, std::unique_ptr<TBrowseData> entry)
     endInsertRows();
 }
 
+void TBrowseModel::Append(std::vector<std::unique_ptr<TBrowseData>> entries)
+{
+    if (entries.empty())
+        return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(entries.size()) - 1);
+    for (auto& e : entries)
+        rows_.push_back(std::move(e));
+    endInsertRows();
+}
+
 void TBrowseModel::Remove(int row)
 {
     if (!Entry(row))

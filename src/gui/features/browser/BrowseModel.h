@@ -35,6 +35,8 @@ public:
     TBrowseData* Entry(int row) const;
     int RowOf(const QString& fileName) const;
     void Insert(int row, std::unique_ptr<TBrowseData> entry);
+    // Adds the entries after the last row, announced as one insertion.
+    void Append(std::vector<std::unique_ptr<TBrowseData>> entries);
     void Remove(int row);
     void Clear();
     // Repaints a row.

@@ -110,10 +110,12 @@ int CompareFontRows(const TBrowseData& a, const TBrowseData& b, int order, bool 
 {
     int result = 0;
     switch (order) {
-    case soName:
-        result = QString::compare(QFileInfo(a.FileName).fileName(), QFileInfo(b.FileName).fileName(),
-                                  Qt::CaseInsensitive);
+    case soName: {
+        // The name after the last slash, without a QFileInfo: the list is checked after every batch.
+        const auto nameOf = [](const QString& path) { return QStringView(path).mid(path.lastIndexOf(u'/') + 1); };
+        result = nameOf(a.FileName).compare(nameOf(b.FileName), Qt::CaseInsensitive);
         break;
+    }
     case soDescription:
         if (a.Info && b.Info)
             result = QString::compare(a.Info->Description(), b.Info->Description(), Qt::CaseInsensitive);
@@ -396,7 +398,13 @@ void TfmFontBrowser::BuildPanes()
     list_ = new TTNListView(splitter_);
     list_->setObjectName(QStringLiteral("List"));
     list_->setMinimumWidth(60);
-    list_->OnAcceptItem = [this](TBrowseData& e) { return AcceptItem(e); };
+    // Reading 500 fonts' headers is the listing thread's work, not the interface's.
+    list_->OnAcceptItemAnyThread = [](TBrowseData& e) { return AcceptFontFile(e); };
+    // Rows arrive in batches in the folder's order: each batch takes the list's order at once.
+    list_->OnRowsAdded = [this] {
+        SortIfNeeded();
+        UpdateStatus();
+    };
     list_->OnThumbnailNeeded = [this](TBrowseData& e) { ThumbnailNeeded(e); };
     list_->OnThumbnailReady = [this](TBrowseData& e, qint64 ms) { ThumbnailReady(e, ms); };
     list_->OnBrowserReady = [this] {

@@ -34,10 +34,18 @@ TFontTNExtractor::TFontTNExtractor(const QString& fileName, int cellWidth, int c
 
 TFontTNExtractor::TFontTNExtractor(const QString& fileName, TThumbnailProducers& producers, bool lookInCache,
                                    const TThumbnailCache& cache)
-    : fileName_(fileName),
+    : fileName_(fileName), producers_(&producers),
       job_(std::make_shared<TThumbJob>(fileName, kThumbCellWidth, kThumbCellHeight, lookInCache, cache))
 {
     producers.Submit(job_);
+}
+
+bool TFontTNExtractor::Withdraw()
+{
+    if (!job_ || !producers_ || !producers_->Withdraw(job_))
+        return false;
+    job_->Cancel();
+    return true;
 }
 
 TFontTNExtractor::~TFontTNExtractor()

@@ -26,6 +26,8 @@ public:
     ~TFontTNExtractor() override;
 
     void QueryProgress(QImage& thumbnail, TTNRenderStatus& status, int& progress, bool& changed) override;
+    // A job no worker has started yet leaves the workers' queue.
+    bool Withdraw() override;
 
     // The loader's status code once finished (0: the whole font was read).
     int LoadStatus() const;
@@ -42,6 +44,7 @@ private:
 
     QString fileName_;
     std::unique_ptr<TTNMachineFont> font_;
+    TThumbnailProducers* producers_ = nullptr;
     std::shared_ptr<TThumbJob> job_;
     bool finishSeen_ = false;
     Bitmap24 canvas_;

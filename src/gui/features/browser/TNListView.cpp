@@ -98,6 +98,7 @@ TTNListView::TTNListView(QWidget* parent)
 
 TTNListView::~TTNListView()
 {
+    lister_.reset(); // before anything it could wake is gone
     timer_.stop();
     monitor_.reset();
     ClearItems();
@@ -118,6 +119,7 @@ void TTNListView::SetSizeIndex(int sizeIndex)
 
 void TTNListView::ClearItems()
 {
+    lister_.reset();
     rejected_.clear();
     waiting_.clear();
     addCursor_ = 0;
@@ -174,7 +176,7 @@ void TTNListView::WakeUp()
         this,
         [this] {
             wakePosted_ = false;
-            if (loadState_ == lsThumbnails)
+            if (loadState_ == lsAdd || loadState_ == lsThumbnails)
                 TimerStep();
         },
         Qt::QueuedConnection);
@@ -198,7 +200,12 @@ void TTNListView::TimerStep()
             if (loadState_ == lsEnumerate) {
                 Enumerate();
             } else if (loadState_ == lsAdd) {
-                AddEntries(deadline);
+                // The rows there are already get their thumbnails while the folder is read.
+                if (!AddEntries(deadline) && errorState_ == 0 && clock_.elapsed() < deadline) {
+                    ThumbnailStep(deadline);
+                    producersBusy = true; // the lister or a producer wakes the list
+                    break;
+                }
             } else if (loadState_ == lsReady) {
                 loadState_ = lsThumbnails;
                 if (OnBrowserReady)
@@ -232,6 +239,7 @@ void TTNListView::TimerStep()
 
 void TTNListView::Enumerate()
 {
+    lister_.reset();
     waiting_.clear();
     addCursor_ = 0;
     if (folder_.isEmpty()) {
@@ -243,28 +251,57 @@ void TTNListView::Enumerate()
         loadState_ = lsIdle;
         return;
     }
-    const QFileInfoList files =
-        QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    waiting_.reserve(size_t(files.size()));
-    for (const QFileInfo& info : files)
-        if (auto e = NewEntry(info))
-            waiting_.push_back(std::move(e));
+    lister_ = std::make_unique<TFolderLister>(
+        folder_, [this](const QFileInfo& info) { return NewEntry(info); }, OnAcceptItemAnyThread,
+        [this] { WakeUp(); });
     loadState_ = lsAdd;
 }
 
-void TTNListView::AddEntries(qint64 deadline)
+bool TTNListView::AddEntries(qint64 deadline)
 {
-    while (addCursor_ < waiting_.size()) {
-        std::unique_ptr<TBrowseData>& e = waiting_[addCursor_++];
-        const bool accept = !e->FileName.isEmpty() && OfferEntry(*e);
-        if (accept)
-            model_->Insert(model_->rowCount(), std::move(e));
-        if (clock_.elapsed() >= deadline)
-            return;
+    const bool listed = !lister_ || lister_->Take(waiting_);
+    if (lister_ && lister_->Failed()) {
+        lister_.reset();
+        errorState_ = 1;
+        loadState_ = lsIdle;
+        return true;
     }
+    // One insertion for the whole batch: a row at a time costs the view a layout each.
+    std::vector<std::unique_ptr<TBrowseData>> batch;
+    while (addCursor_ < waiting_.size()) {
+        TFolderLister::TItem& item = waiting_[addCursor_++];
+        std::unique_ptr<TBrowseData>& e = item.entry;
+        bool accept = false;
+        if (e && !e->FileName.isEmpty()) {
+            if (item.decision < 0) {
+                accept = OfferEntry(*e);
+            } else {
+                accept = item.decision > 0;
+                if (accept)
+                    rejected_.erase(e->FileName);
+                else
+                    rejected_[e->FileName] = e->BrowseRec;
+            }
+        }
+        if (accept)
+            batch.push_back(std::move(e));
+        if (clock_.elapsed() >= deadline)
+            break;
+    }
+    if (!batch.empty()) {
+        model_->Append(std::move(batch));
+        if (OnRowsAdded)
+            OnRowsAdded();
+    }
+    if (addCursor_ < waiting_.size())
+        return false;
     waiting_.clear();
     addCursor_ = 0;
+    if (!listed)
+        return false;
+    lister_.reset();
     loadState_ = errorState_ ? lsIdle : lsReady;
+    return true;
 }
 
 std::vector<int> TTNListView::SelectedRows() const
@@ -342,15 +379,16 @@ bool TTNListView::ThumbnailStep(qint64 deadline)
         return false;
     for (int row : rendering)
         Poll(row);
+    // The order is worked out again only when the rows, the view or the focus have changed.
+    if (orderDirty_)
+        Reorder();
     int active = 0;
-    for (int r = 0; r < model_->rowCount(); ++r)
+    bool anyPending = false;
+    for (int r = 0; r < model_->rowCount(); ++r) {
         active += model_->Entry(r)->RenderStatus == rsRendering;
-    if (active < maxProducers_ && !pending.empty()) {
-        // The order is worked out again only when the rows, the view or the focus have changed.
-        if (orderDirty_) {
-            pendingOrder_ = VisibilityOrder(pending);
-            orderDirty_ = false;
-        }
+        anyPending = anyPending || model_->Entry(r)->RenderStatus == rsPending;
+    }
+    if (active < maxProducers_ && anyPending) {
         for (int row : pendingOrder_) {
             if (active >= maxProducers_ || clock_.elapsed() >= deadline || orderDirty_)
                 break;
@@ -362,6 +400,43 @@ bool TTNListView::ThumbnailStep(qint64 deadline)
         }
     }
     return true;
+}
+
+void TTNListView::Reorder()
+{
+    orderDirty_ = false;
+    std::vector<int> open;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        const auto s = model_->Entry(r)->RenderStatus;
+        if (s == rsPending || s == rsRendering)
+            open.push_back(r);
+    }
+    pendingOrder_ = VisibilityOrder(open);
+    // A row handed out keeps its place in the producers' queue while it is in view, or when it
+    // comes before every row still to start and among the first ones wanted; any other that has
+    // not begun is taken back, to be handed out again in its new turn. So the rows in view are
+    // always next, and rows in view are never taken back for one another.
+    const QRect client = viewport()->rect();
+    bool behindPending = false;
+    for (size_t i = 0; i < pendingOrder_.size(); ++i) {
+        TBrowseData* e = model_->Entry(pendingOrder_[i]);
+        if (e->RenderStatus == rsPending) {
+            behindPending = true;
+            continue;
+        }
+        if (!behindPending && i < size_t(maxProducers_))
+            continue;
+        QRect r = visualRect(model_->index(pendingOrder_[i], 0));
+        r.setLeft(client.left());
+        r.setRight(client.right());
+        if (r.intersects(client))
+            continue;
+        if (e->Extractor && e->Extractor->Withdraw()) {
+            e->Extractor.reset();
+            e->RenderStatus = rsPending;
+            e->StartTick = 0;
+        }
+    }
 }
 
 void TTNListView::Poll(int row)
@@ -459,7 +534,8 @@ void TTNListView::Start(int row)
 
 bool TTNListView::OfferEntry(TBrowseData& entry)
 {
-    if (!OnAcceptItem || OnAcceptItem(entry)) {
+    const bool accept = OnAcceptItemAnyThread ? OnAcceptItemAnyThread(entry) : !OnAcceptItem || OnAcceptItem(entry);
+    if (accept) {
         rejected_.erase(entry.FileName);
         return true;
     }

@@ -4,12 +4,17 @@
 // produce thumbnails, the most visible rows first), so the window never stalls, and follows the
 // folder on disk through a folder monitor.
 //
+// The folder is listed on a thread of its own (TFolderLister), which also runs the owner's test of
+// each file when the owner gave one that is safe there; rows are added in batches as they come, and
+// thumbnails for the rows in view are produced while the rest of the folder is still being read.
 // Every step of the timer stays within a few milliseconds; steps follow each other without a
 // pause while work remains. Several producers run at once, each on a thread of its own or on the
 // owner's workers; while they work the list polls them only now and then, since a producer that
-// finishes wakes it (WakeUp).
+// finishes wakes it (WakeUp). When the user scrolls, resizes or sorts, producers that have not begun
+// are taken back (TTNExtractor::Withdraw), so that the rows now in view are next.
 #include "features/browser/BrowseData.h"
 #include "features/browser/BrowseModel.h"
+#include "features/browser/FolderLister.h"
 
 #include <QDrag>
 #include <QFileInfo>
@@ -77,9 +82,15 @@ public:
     // ---- the owner's events ----
     // Once per file found, before its row exists: false keeps it out of the list.
     std::function<bool(TBrowseData& entry)> OnAcceptItem;
+    // The same test when it is safe on any thread and touches no widget: when set, it is used
+    // instead of OnAcceptItem, on the listing thread while the folder is read.
+    std::function<bool(TBrowseData& entry)> OnAcceptItemAnyThread;
+    // After each batch of rows added while the folder is being read (the owner may sort them).
+    std::function<void()> OnRowsAdded;
     // Once per load when every accepted row exists, and after a reconcile that changed rows.
     std::function<void()> OnBrowserReady;
-    // Once per row: sets the entry's Thumbnail, Extractor and RenderStatus.
+    // Once per row, in visibility order: sets the entry's Thumbnail, Extractor and RenderStatus.
+    // A row whose producer was taken back before it began is asked again when its turn comes.
     std::function<void(TBrowseData& entry)> OnThumbnailNeeded;
     // A thumbnail became final; renderMs is 0 when it was final at once (came from a cache).
     std::function<void(TBrowseData& entry, qint64 renderMs)> OnThumbnailReady;
@@ -125,8 +136,9 @@ protected:
 
 private:
     void Enumerate();
-    void AddEntries(qint64 deadline);
+    bool AddEntries(qint64 deadline);
     bool ThumbnailStep(qint64 deadline);
+    void Reorder();
     void Poll(int row);
     void Start(int row);
     std::vector<int> VisibilityOrder(const std::vector<int>& rows) const;
@@ -142,7 +154,8 @@ private:
 
     TBrowseModel* model_;
     QString folder_;
-    std::vector<std::unique_ptr<TBrowseData>> waiting_;
+    std::unique_ptr<TFolderLister> lister_;
+    std::vector<TFolderLister::TItem> waiting_; // taken from the lister, not yet rows
     size_t addCursor_ = 0;
     int loadState_ = lsIdle;
     int errorState_ = 0;

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <pthread.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -79,6 +80,16 @@ void TThumbnailProducers::Submit(std::shared_ptr<TThumbJob> job)
             threads_.emplace_back([this] { Work(); });
     }
     wake_.notify_one();
+}
+
+bool TThumbnailProducers::Withdraw(const std::shared_ptr<TThumbJob>& job)
+{
+    const std::lock_guard lock(mutex_);
+    const auto it = std::find(jobs_.begin(), jobs_.end(), job);
+    if (it == jobs_.end())
+        return false;
+    jobs_.erase(it);
+    return true;
 }
 
 void TThumbnailProducers::SubmitWrite(std::function<void()> write)

@@ -74,6 +74,9 @@ public:
 
     // Queues a thumbnail; jobs run in the order they were queued.
     void Submit(std::shared_ptr<TThumbJob> job);
+    // Takes a job back out of the queue before any worker has started it (the list re-orders what
+    // it wants when the user scrolls); false when it already runs, ran or was never queued.
+    bool Withdraw(const std::shared_ptr<TThumbJob>& job);
     // Queues a cache write, done when no thumbnail is waiting.
     void SubmitWrite(std::function<void()> write);
     // Waits until every queued write is done.
