@@ -55,8 +55,6 @@ def shoot(path):
         cmd = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                "--disable-background-networking", "--disable-component-update", "--disable-sync",
                "--hide-scrollbars", "--force-device-scale-factor=1", "--default-background-color=00000000",
-               # the shot waits until the page's loads (its fonts) and tasks are done
-               "--virtual-time-budget=10000", "--run-all-compositor-stages-before-draw",
                "--user-data-dir=" + profile, "--window-size=%s,%s" % (width, height), "--screenshot=" + path, url]
     else:
         cmd = ["firefox-esr", "--headless", "--no-remote", "--profile", profile,
