@@ -98,7 +98,10 @@ public:
         for (int attempt = 0; attempt < 8; ++attempt) {
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, ".old-%08x", unsigned(random()));
-            const std::string hidden = (path.parent_path() / ("." + path.filename().string() + suffix)).string();
+            std::string name = ".";
+            name += path.filename().string();
+            name += suffix;
+            const std::string hidden = (path.parent_path() / name).string();
             if (::link(target.c_str(), hidden.c_str()) == 0) {
                 hidden_ = hidden;
                 return;
