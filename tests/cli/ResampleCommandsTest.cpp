@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "base/Stream.h"
 #include "pictures/PictureFiles.h"
@@ -172,4 +174,45 @@ TEST(ResampleCommands, ErrorsAndUsage)
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "o.tga"));
     EXPECT_EQ(test::ReadFile(dir / "keep.tga"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// A large output replaced by a new picture: the old file keeps a hidden second name through the
+// save and loses it once the command has answered; a command that fails leaves the old file as it
+// was, with no second name. Either way nothing is left beside the output.
+TEST(ResampleCommands, ReplacingALargeOutputLeavesNothingBehind)
+{
+    TempDir dir;
+    WriteSource(dir / "in.tga", 5, 3);
+    const auto out = dir / "big.tga";
+    const auto others = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename() != "in.tga" && entry.path().filename() != "big.tga")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const auto settled = [&] {
+        for (int i = 0; i < 500 && !others().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return others();
+    };
+    // 2100 x 2100 x 4 bytes: above the size from which the old file is let go after the answer.
+    auto r = RunCli({"resample", (dir / "in.tga").string(), out.string(), "2100", "2100", "--filter", "nearest"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto first = test::ReadFile(out);
+    r = RunCli({"resample", (dir / "in.tga").string(), out.string(), "2100", "2000", "--filter", "triangle"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"height\": 2000"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadBack(out).info.Height, 2000);
+    EXPECT_EQ(settled(), std::vector<std::string>{});
+
+    // A failing command (the input is no picture) after the hidden name was made.
+    const auto before = test::ReadFile(out);
+    test::WriteFile(dir / "bad.tga", std::vector<uint8_t>(100, 7));
+    r = RunCli({"resample", (dir / "bad.tga").string(), out.string(), "2100", "2100"});
+    EXPECT_NE(r.status, 0);
+    std::filesystem::remove(dir / "bad.tga");
+    EXPECT_EQ(test::ReadFile(out), before);
+    EXPECT_EQ(settled(), std::vector<std::string>{});
+    EXPECT_NE(first, before);
 }

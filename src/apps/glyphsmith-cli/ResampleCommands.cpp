@@ -2,7 +2,14 @@
 #include <filesystem>
 #include <vector>
 #include <map>
+#include <random>
 #include <span>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Cli.h"
 #include "base/Exceptions.h"
@@ -70,6 +77,69 @@ std::unique_ptr<TLogo> LoadInput(const std::string& file)
         throw Exception("Unknown Graphic Format");
     return logo;
 }
+
+// Replacing a large output frees the old file inside the save's rename: on a file system that
+// discards freed blocks at once, that is a tenth of a second for a 192 MB picture, spent waiting for
+// the disk, not computing. So the old file gets a second, hidden name beside it first; the rename
+// then only drops one of its names, and the hidden name is removed once the command has answered
+// (the new file is in place and synced by then), by a process of its own that the caller does not
+// wait for. When the save fails, the hidden name goes at once and the old file stays as it was.
+class TOldOutputRelease {
+public:
+    static constexpr off_t kWorthIt = off_t(16) << 20; // smaller files are freed quickly anyway
+
+    explicit TOldOutputRelease(const std::string& target)
+    {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kWorthIt)
+            return;
+        const std::filesystem::path path(target);
+        std::random_device random;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".old-%08x", unsigned(random()));
+            std::string name = ".";
+            name += path.filename().string();
+            name += suffix;
+            const std::string hidden = (path.parent_path() / name).string();
+            if (::link(target.c_str(), hidden.c_str()) == 0) {
+                hidden_ = hidden;
+                return;
+            }
+            if (errno != EEXIST)
+                return; // no second name (another file system's rules, no permission): replaced as before
+        }
+    }
+    ~TOldOutputRelease()
+    {
+        if (!hidden_.empty())
+            ::unlink(hidden_.c_str());
+    }
+    TOldOutputRelease(const TOldOutputRelease&) = delete;
+    TOldOutputRelease& operator=(const TOldOutputRelease&) = delete;
+
+    // After the answer: the old file's last name goes in a child process the caller does not wait
+    // for (its standard streams closed, so a reader of the answer sees its end now).
+    void ReleaseAfterAnswer()
+    {
+        if (hidden_.empty())
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (int fd = 0; fd <= 2; ++fd)
+                ::close(fd);
+            ::unlink(hidden_.c_str());
+            ::_exit(0);
+        }
+        if (child > 0)
+            hidden_.clear(); // the child's to remove; without a child it goes here, at once
+    }
+
+private:
+    std::string hidden_;
+};
 
 // The output's format from its extension, checked before any work is done.
 int OutputFormat(const std::string& out)
@@ -164,8 +234,11 @@ int Resample(const Args& args)
     if (it == filters.end())
         throw UsageError{"unknown filter " + name};
     const int format = OutputFormat(out);
-    if (it->second >= 0 && ResampleTargaFile(in, out, format, width, height, LogoResampleFilter(it->second)))
+    TOldOutputRelease old(out);
+    if (it->second >= 0 && ResampleTargaFile(in, out, format, width, height, LogoResampleFilter(it->second))) {
+        old.ReleaseAfterAnswer();
         return 0;
+    }
     std::unique_ptr<TLogo> logo = LoadInput(in);
 
     TLogoInfo info;
@@ -174,12 +247,15 @@ int Resample(const Args& args)
         ResizeLogo(logo->Info(), logo->Pixels(), info, rfBox, rfBox, width, height, pixels);
     } else {
         const auto filter = LogoResampleFilter(it->second);
-        if (SaveResampledTarga(TResampler(logo->Info(), logo->Pixels(), width, height, filter, filter), out, format))
+        if (SaveResampledTarga(TResampler(logo->Info(), logo->Pixels(), width, height, filter, filter), out, format)) {
+            old.ReleaseAfterAnswer();
             return 0;
+        }
         ResampleLogo(logo->Info(), logo->Pixels(), width, height, filter, filter, info, pixels);
     }
     logo.reset();
     SaveOutput(info, pixels, out, format);
+    old.ReleaseAfterAnswer();
     return 0;
 }
 
