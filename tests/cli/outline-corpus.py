@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Every face of the Debian font packages below, made into a machine font at 48 px by
-`glyphsmith-cli from-outline` with no edge and with a 3 px border: no crash, one baseline and one
-height for every picture of a font, and the ink of every picture at least 99.5 % of FreeType's
-whole glyph as Pillow draws it (its own FreeType use, full hinting as `--hinting full`; with
-`stroke_width=3` for the border). A collection made of two faces with fontTools stands in for the
-large CJK collections. Colour and bitmap-only faces are checked for a clean run only here.
+`glyphsmith-cli from-outline` with no edge and with a 3 px border, in each hinting mode: no crash,
+one baseline and one height for every picture of a font, and the ink of every picture at least
+99.5 % of FreeType's whole glyph, measured here without the program: as Pillow draws it for full
+hinting (its own FreeType use, `stroke_width=3` for the border), through freetype-py for light
+and no hinting (FreeType's stroker for the border). A collection made of two faces with fontTools
+stands in for the large CJK collections. Colour and bitmap-only faces are checked for a clean run
+only here.
 
     outline-corpus.py GLYPHSMITH_CLI [JOBS]
 """
@@ -16,7 +18,8 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageDraw, ImageFont
+import freetype
+from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 PACKAGES = ['fonts-ebgaramond', 'fonts-texgyre', 'fonts-urw-base35', 'fonts-dancingscript', 'fonts-junicode',
             'fonts-dejavu-extra', 'fonts-inter-variable', 'fonts-noto-color-emoji', 'fonts-terminus-otb']
@@ -26,6 +29,7 @@ BORDER = 3
 # The default code map: 32-126 as themselves, 160-191 as Latin-1.
 CODES = list(range(32, 127)) + list(range(160, 192))
 SHARE = 0.995
+HINTINGS = os.environ.get('OUTLINE_CORPUS_HINTING', 'full,light,none').split(',')
 
 cli = sys.argv[1]
 jobs = int(sys.argv[2]) if len(sys.argv) > 2 else 2
@@ -71,6 +75,57 @@ def pillow_glyphs(path, index, stroke):
     return out
 
 
+def freetype_glyphs(path, index, stroke, hinting):
+    """As pillow_glyphs, FreeType loading the glyphs with light or no hinting."""
+    face = freetype.Face(path, index)
+    face.set_pixel_sizes(0, SIZE)
+    flags = freetype.FT_LOAD_NO_BITMAP | (freetype.FT_LOAD_NO_HINTING if hinting == 'none'
+                                          else freetype.FT_LOAD_TARGET_LIGHT)
+    stroker = None
+    if stroke:
+        stroker = freetype.Stroker()
+        stroker.set(stroke * 64, freetype.FT_STROKER_LINECAP_ROUND, freetype.FT_STROKER_LINEJOIN_ROUND, 0)
+
+    def image(bitmap):
+        if bitmap.width == 0 or bitmap.rows == 0:
+            return None
+        rows = bytes(bitmap.buffer)
+        return Image.frombytes('L', (bitmap.width, bitmap.rows), rows, 'raw', 'L', bitmap.pitch)
+
+    out = {}
+    for code in CODES:
+        glyph_index = face.get_char_index(code)
+        if glyph_index == 0:
+            continue
+        face.load_glyph(glyph_index, flags)
+        layers = []
+        if stroker:
+            ring = face.glyph.get_glyph()
+            ring.stroke(stroker, True)
+            ring = ring.to_bitmap(freetype.FT_RENDER_MODE_NORMAL, freetype.Vector(0, 0), True)
+            layers.append((image(ring.bitmap), ring.left, ring.top))
+        fill = face.glyph.get_glyph().to_bitmap(freetype.FT_RENDER_MODE_NORMAL, freetype.Vector(0, 0), True)
+        layers.append((image(fill.bitmap), fill.left, fill.top))
+        layers = [layer for layer in layers if layer[0] is not None]
+        if not layers:
+            continue
+        # The union of the border and the face, as they are drawn one over the other.
+        left = min(l for _, l, _ in layers)
+        top = max(t for _, _, t in layers)
+        right = max(l + im.width for im, l, _ in layers)
+        bottom = min(t - im.height for im, _, t in layers)
+        canvas = Image.new('L', (right - left, top - bottom), 0)
+        for im, l, t in layers:
+            placed = Image.new('L', canvas.size, 0)
+            placed.paste(im, (l - left, top - t))
+            canvas = ImageChops.lighter(canvas, placed)
+        if canvas.getbbox() is None:
+            continue
+        ink = sum(i * n for i, n in enumerate(canvas.histogram()))
+        out[code] = (ink, top - canvas.getbbox()[1])
+    return out
+
+
 def our_pictures(folder):
     """Per code: the alpha sum, the ink's top row and the picture's height."""
     out = {}
@@ -89,18 +144,19 @@ def check(package, path, index, family, style, tmp):
     failures = []
     name = f"{package}: {os.path.basename(path)}#{index} ({family} {style})"
     colour_or_bitmap = path.endswith('.otb') or 'ColorEmoji' in os.path.basename(path)
-    for edge in ([] if colour_or_bitmap else [BORDER]) + [0]:
-        out = os.path.join(tmp, f"{abs(hash((path, index, edge)))}.fnt")
-        args = [cli, 'from-outline', path, out, '--size', str(SIZE), '--face-index', str(index), '--hinting', 'full']
+    configs = [(edge, hinting) for hinting in HINTINGS for edge in (BORDER, 0)]
+    for edge, hinting in ([(0, 'full')] if colour_or_bitmap else configs):
+        out = os.path.join(tmp, f"{abs(hash((path, index, edge, hinting)))}.fnt")
+        args = [cli, 'from-outline', path, out, '--size', str(SIZE), '--face-index', str(index), '--hinting', hinting]
         if edge:
             args += ['--edge', 'border', '--edge-size', str(edge), '--edge-color', '000000']
         r = subprocess.run(args, capture_output=True, text=True)
         if r.returncode != 0:
-            failures.append(f"{name} edge {edge}: status {r.returncode}: {r.stderr.strip()[-300:]}")
+            failures.append(f"{name} edge {edge} hinting {hinting}: status {r.returncode}: {r.stderr.strip()[-300:]}")
             continue
         result = json.loads(r.stdout)
         if result['damaged']:
-            failures.append(f"{name} edge {edge}: damaged {result['damaged']}")
+            failures.append(f"{name} edge {edge} hinting {hinting}: damaged {result['damaged']}")
         if colour_or_bitmap:
             continue
         folder = out + '.pictures'
@@ -109,30 +165,30 @@ def check(package, path, index, family, style, tmp):
             failures.append(f"{name}: export: {r.stderr.strip()}")
             continue
         ours = our_pictures(folder)
-        theirs = pillow_glyphs(path, index, edge)
+        theirs = pillow_glyphs(path, index, edge) if hinting == 'full' else freetype_glyphs(path, index, edge, hinting)
         heights = {h for (_, _, h) in ours.values()}
         if heights != {result['lineHeight']}:
-            failures.append(f"{name} edge {edge}: picture heights {sorted(heights)}, lineHeight {result['lineHeight']}")
+            failures.append(f"{name} edge {edge} hinting {hinting}: picture heights {sorted(heights)}, lineHeight {result['lineHeight']}")
         baselines = {}
         total_ours = total_theirs = 0
         for code, (ink, above) in theirs.items():
             if code in result['missing']:
                 continue  # Pillow draws the face's .notdef box for a character the face lacks
             if code not in ours:
-                failures.append(f"{name} edge {edge}: code {code} has ink in FreeType but no picture")
+                failures.append(f"{name} edge {edge} hinting {hinting}: code {code} has ink in FreeType but no picture")
                 continue
             mine, top, _ = ours[code]
             total_ours += mine
             total_theirs += ink
             # A pixel's worth of coverage for rounding.
             if mine < SHARE * ink - 255:
-                failures.append(f"{name} edge {edge}: code {code} keeps {100 * mine / ink:.1f} % of its ink")
+                failures.append(f"{name} edge {edge} hinting {hinting}: code {code} keeps {100 * mine / ink:.1f} % of its ink")
             if top is not None:
                 baselines.setdefault(top + above, []).append(code)
         if len(baselines) > 1:
-            failures.append(f"{name} edge {edge}: baselines {dict((b, c[:5]) for b, c in baselines.items())}")
+            failures.append(f"{name} edge {edge} hinting {hinting}: baselines {dict((b, c[:5]) for b, c in baselines.items())}")
         if total_theirs and total_ours < SHARE * total_theirs:
-            failures.append(f"{name} edge {edge}: keeps {100 * total_ours / total_theirs:.2f} % of the ink")
+            failures.append(f"{name} edge {edge} hinting {hinting}: keeps {100 * total_ours / total_theirs:.2f} % of the ink")
     return failures
 
 

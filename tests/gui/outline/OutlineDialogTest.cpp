@@ -268,3 +268,23 @@ TEST_F(OutlineGui, ModeStartsAtNewFontAndClippingIsRemembered)
                                 std::to_string(largest), "--codes", "65-90"});
     EXPECT_EQ(r.status, 0) << r.err;
 }
+
+// Closing the dialog while a browsed file is still being read remembers that file.
+TEST_F(OutlineGui, AFileStillBeingReadIsRemembered)
+{
+    TempDir dir;
+    if (!MakeDejaVuCollection(dir / "pair.ttc"))
+        GTEST_SKIP() << "fontTools could not make a collection";
+    const QString file = QString::fromStdString((dir / "pair.ttc").string());
+    TfmFontEditor* e = NewEditor();
+    {
+        TfmOutlineFont dialog(e);
+        dialog.LoadFaceFile(file, 1);
+        dialog.reject();
+    }
+    TfmOutlineFont again(e);
+    QSignalSpy read(&again, &TfmOutlineFont::faceFileRead);
+    ASSERT_TRUE(read.wait(20000));
+    EXPECT_EQ(again.FaceFile(), file);
+    EXPECT_EQ(again.FaceIndex(), 1);
+}

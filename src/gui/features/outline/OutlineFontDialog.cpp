@@ -297,6 +297,9 @@ void TfmOutlineFont::LoadFaceFile(const QString& file, int faceIndex, int namedI
     read->File = file;
     read->FaceIndex = faceIndex;
     read->NamedInstance = namedInstance;
+    pendingFile_ = file;
+    pendingIndex_ = faceIndex;
+    pendingInstance_ = namedInstance;
     message_->setText(QStringLiteral("Reading %1...").arg(file));
     // A collection of large faces takes seconds to read and open member by member: off the
     // window's thread. The worker shares only `read`; it may outlive the dialog.
@@ -331,6 +334,7 @@ void TfmOutlineFont::FaceFileRead(const TFaceFileRead& read)
 {
     if (read.Serial != faceFileReads_)
         return; // a later file was chosen meanwhile
+    pendingFile_.clear();
     if (!read.Error.isEmpty() || read.Faces.empty()) {
         message_->setText(read.Error.isEmpty() ? QStringLiteral("%1: the file holds no face").arg(read.File) : read.Error);
         emit faceFileRead(false);
@@ -703,9 +707,10 @@ void TfmOutlineFont::SaveSettings() const
     using K = TOutlineFontKeys;
     TSettingsSection settings(K::Section);
     const TOutlineStyle s = Style();
-    settings.Set(K::File, FaceFile());
-    settings.Set(K::FaceIndex, FaceIndex());
-    settings.Set(K::Instance, NamedInstance());
+    const bool pending = !pendingFile_.isEmpty();
+    settings.Set(K::File, pending ? pendingFile_ : FaceFile());
+    settings.Set(K::FaceIndex, pending ? pendingIndex_ : FaceIndex());
+    settings.Set(K::Instance, pending ? pendingInstance_ : NamedInstance());
     settings.Set(K::Size, s.PixelSize);
     settings.Set(K::Number, FontNumber());
     settings.Set(K::Color, int(s.Color));

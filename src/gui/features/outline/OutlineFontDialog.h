@@ -111,6 +111,9 @@ private:
     QString faceKey_;
     QTimer previewTimer_;
     int faceFileReads_ = 0; // the latest LoadFaceFile; earlier ones are dropped when they end
+    // The face a LoadFaceFile still reads: what closing the dialog meanwhile remembers.
+    QString pendingFile_;
+    int pendingIndex_ = 0, pendingInstance_ = 0;
 
     QRadioButton* newFont_ = nullptr;
     QRadioButton* replace_ = nullptr;
