@@ -39,6 +39,27 @@ void NoFlush(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Every libpng call that may longjmp, in a frame of its own that holds nothing with a destructor,
+// so the jump skips no C++ object.
+bool WriteUnderJump(png_structp png, png_infop info, std::vector<uint8_t>* out, int width, int height,
+                    bool opaque, int compression, png_text* chunks, int chunkCount,
+                    png_const_bytep* rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, out, AppendBytes, NoFlush);
+    png_set_compression_level(png, compression < 0 || compression > 9 ? 9 : compression);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (chunkCount > 0)
+        png_set_text(png, info, chunks, chunkCount);
+    png_write_info(png, info);
+    png_write_image(png, const_cast<png_bytepp>(rows));
+    png_write_end(png, info);
+    return true;
+}
+
 } // namespace
 
 std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, size_t stride,
@@ -71,24 +92,7 @@ std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, s
         }
     }
 
-    std::vector<uint8_t> out;
-    std::string error;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, RaiseError, IgnoreWarning);
-    if (!png)
-        throw Exception("Cannot write a PNG picture: out of memory");
-    png_infop info = png_create_info_struct(png);
-    // Everything libpng may longjmp over lives above this point or is trivially destructible.
     std::vector<png_text> chunks(texts.size());
-    std::vector<png_const_bytep> rows(static_cast<size_t>(height));
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw Exception("Cannot write a PNG picture: " + (error.empty() ? std::string("out of memory") : error));
-    }
-    png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_compression_level(png, compression < 0 || compression > 9 ? 9 : compression);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     for (size_t i = 0; i < texts.size(); ++i) {
         chunks[i] = {};
         chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
@@ -96,14 +100,21 @@ std::vector<uint8_t> EncodePngRgba(const uint8_t* rgba, int width, int height, s
         chunks[i].text = const_cast<png_charp>(texts[i].value.c_str());
         chunks[i].text_length = texts[i].value.size();
     }
-    if (!chunks.empty())
-        png_set_text(png, info, chunks.data(), int(chunks.size()));
+    std::vector<png_const_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[size_t(y)] = opaque ? rgb.data() + size_t(y) * width * 3 : rgba + size_t(y) * stride;
-    png_write_info(png, info);
-    png_write_image(png, const_cast<png_bytepp>(rows.data()));
-    png_write_end(png, info);
+
+    std::vector<uint8_t> out;
+    std::string error;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, RaiseError, IgnoreWarning);
+    if (!png)
+        throw Exception("Cannot write a PNG picture: out of memory");
+    png_infop info = png_create_info_struct(png);
+    const bool written = info && WriteUnderJump(png, info, &out, width, height, opaque, compression,
+                                                chunks.data(), int(chunks.size()), rows.data());
     png_destroy_write_struct(&png, &info);
+    if (!written)
+        throw Exception("Cannot write a PNG picture: " + (error.empty() ? std::string("out of memory") : error));
     return out;
 }
 
