@@ -89,7 +89,7 @@ TfmFontNameEditor::TfmFontNameEditor(QWidget* parent, const TMachineFont& font) 
     bnLock_->setToolTip(QStringLiteral("Lock/Unlock Editings on Font Header Name"));
     bnLock_->setFocusPolicy(Qt::StrongFocus);
     // The button sits beside the bracket drawn between the two header-name edits (placed on show).
-    grid->setColumnMinimumWidth(2, bnLock_->width() + 20);
+    grid->setColumnMinimumWidth(2, 16 + bnLock_->fontMetrics().horizontalAdvance(QStringLiteral("Lock")) + 44);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -174,6 +174,8 @@ void TfmFontNameEditor::LockClicked(bool pressed)
 void TfmFontNameEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Its text in the dialog's font, now that the style has measured it.
+    bnLock_->setFixedWidth(bnLock_->sizeHint().width());
     const QRect file = edFileHeadName_->geometry(), font = edFontHeadName_->geometry();
     bnLock_->move(file.right() + 16, (file.top() + font.top() + font.height() - bnLock_->height()) / 2);
     bnLock_->raise();

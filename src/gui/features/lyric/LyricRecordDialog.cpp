@@ -70,7 +70,8 @@ TfmLyricSelRecDlg::TfmLyricSelRecDlg(QWidget* parent, bool saveMode) : QDialog(p
     imgPreview->setFrameShape(QFrame::StyledPanel);
     // The picture and its path fit the room they have; they never widen the dialog (and the
     // list above them with it).
-    imgPreview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    imgPreview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    imgPreview->setFixedHeight(120 + 2 * imgPreview->frameWidth());
     lbPath = new QLabel(this);
     lbPath->setAlignment(Qt::AlignCenter);
     lbPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
