@@ -20,6 +20,7 @@
 #include "lyric/LyricSettings.h"
 #include "render/UiFonts.h"
 #include "shell/DialogFocus.h"
+#include "shell/FileDialogColumns.h"
 #include "widgets/DragFolder.h"
 #include "widgets/LogoClipViewer.h"
 #include "widgets/LogoViewer.h"
@@ -54,6 +55,34 @@ TAutomationState& Automation()
 bool StartedByAutomation() { return Automation().startedByAutomation && Automation().startedByAutomation(); }
 int LiveAutomationObjects() { return Automation().liveObjects ? Automation().liveObjects() : 0; }
 
+// Opens a font named at start in an editor of its own; false, with the reason, when it cannot.
+// Only a regular file is opened: a FIFO or a device would block the start or never end.
+bool OpenStartFont(const QString& argument, QString& problem)
+{
+    const QString path = QFileInfo(argument).absoluteFilePath();
+    const auto failed = [&problem, &argument](const QString& reason) {
+        problem = QStringLiteral("Cannot open \"%1\": %2").arg(argument, reason);
+        return false;
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path.toStdString(), ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return failed(QStringLiteral("No such file or directory"));
+    if (ec)
+        return failed(QString::fromStdString(ec.message()));
+    if (std::filesystem::is_directory(status))
+        return failed(QStringLiteral("it is a folder"));
+    if (!std::filesystem::is_regular_file(status))
+        return failed(QStringLiteral("it is not a regular file"));
+    try {
+        return TFontEditors::Instance().OpenInfinit(nullptr, path, true) != nullptr;
+    } catch (const std::exception& e) {
+        return failed(QString::fromStdString(e.what()));
+    } catch (...) {
+        return failed(QStringLiteral("it cannot be read"));
+    }
+}
+
 } // namespace
 
 void SaveSettingsAtExit() { SaveWorkingLyricSettings(); }
@@ -80,7 +109,12 @@ bool TfmMain::DragActive()
     return false;
 }
 
-TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(fontArgument)
+TfmMain::TfmMain(const QString& fontArgument)
+    : TfmMain(fontArgument.isEmpty() ? QStringList() : QStringList{fontArgument})
+{
+}
+
+TfmMain::TfmMain(const QStringList& fontArguments) : QWidget(nullptr), fontArguments_(fontArguments)
 {
     setWindowTitle(QStringLiteral("MainForm"));
     // Before any window: the key swap map of the last "Load Map" ("Cust_Kbd.map"), silently
@@ -96,6 +130,7 @@ TfmMain::TfmMain(const QString& fontArgument) : QWidget(nullptr), fontArgument_(
     QTimer::singleShot(0, this, &TfmMain::TimerTimer);
     qApp->installEventFilter(this);
     InstallDialogFocusReturn();
+    InstallFileDialogColumns();
 }
 
 TfmMain::~TfmMain() = default;
@@ -112,19 +147,18 @@ void TfmMain::TimerTimer()
     }
     if (StartedByAutomation() || !OpenEditorAtStart)
         return;
-    // A font named on the command line (a file manager's "open with") opens as that file, so
-    // that Save writes back to it; one that cannot be read is dropped without a word and the
-    // run goes on with a blank font.
-    TfmFontEditor* editor = nullptr;
-    std::error_code ec;
-    if (!fontArgument_.isEmpty() && std::filesystem::is_regular_file(fontArgument_.toStdString(), ec)) {
-        try {
-            editor = TFontEditors::Instance().OpenInfinit(nullptr, QFileInfo(fontArgument_).absoluteFilePath(), true);
-        } catch (...) {
-            editor = nullptr;
+    // Each font named on the command line (a file manager's "open with") opens as that file in an
+    // editor of its own, so that Save writes back to it. One that cannot be read gives a blank
+    // font whose status bar says which file it was and why.
+    for (const QString& argument : fontArguments_) {
+        QString problem;
+        if (!OpenStartFont(argument, problem)) {
+            TfmFontEditor* blank = CreateEditor();
+            blank->show();
+            blank->ShowStatusNote(problem);
         }
     }
-    if (!editor)
+    if (fontArguments_.isEmpty())
         CreateEditor()->show();
     emit firstEditorOpened();
 }
@@ -201,7 +235,7 @@ int RunGlyphsmith(int argc, char** argv)
     AddEditorFeatures();
     RegisterOutlineCommands();
     RegisterWebExportCommand();
-    TfmMain main(options.automation ? QString() : options.fontArgument);
+    TfmMain main(options.automation ? QStringList() : options.fontArguments);
     std::unique_ptr<automation::TAutomationServer> server;
     if (options.automation) {
         // Before the first tick, which must know whether the bus started the run.

@@ -12,7 +12,9 @@ namespace gs::gui {
 class TfmMain : public QWidget {
     Q_OBJECT
 public:
-    // fontArgument: the machine font named on the command line (may be empty).
+    // fontArguments: the machine fonts named on the command line, each opened in an editor of its
+    // own at the first tick (none: one editor on a blank font).
+    explicit TfmMain(const QStringList& fontArguments);
     explicit TfmMain(const QString& fontArgument = QString());
     ~TfmMain() override;
 
@@ -40,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString fontArgument_;
+    QStringList fontArguments_;
     bool started_ = false;
 };
 

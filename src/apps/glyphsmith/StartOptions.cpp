@@ -97,8 +97,10 @@ TStartOptions ParseStartOptions(const QStringList& arguments)
             options.regServer = true;
         else if (name == QLatin1String("unregserver"))
             options.unregServer = true;
-        else if (!haveFont) {
-            options.fontArgument = FileArgument(argument);
+        else {
+            if (!haveFont)
+                options.fontArgument = FileArgument(argument);
+            options.fontArguments << FileArgument(argument);
             haveFont = true;
         }
     }
@@ -108,10 +110,11 @@ TStartOptions ParseStartOptions(const QStringList& arguments)
 QString StartHelpText()
 {
     return QStringLiteral(
-        "usage: glyphsmith [OPTIONS] [FONT.fnt]\n"
+        "usage: glyphsmith [OPTIONS] [FONT.fnt...]\n"
         "\n"
-        "Opens the machine font FONT.fnt (a path or a file:// URI) in a font editor; with no font, or one\n"
-        "that cannot be read, a blank font numbered 1000. The run ends when the last editor closes.\n"
+        "Opens each machine font FONT.fnt (a path or a file:// URI) in a font editor of its own; with no\n"
+        "font, a blank font numbered 1000. A font that cannot be read gives a blank font whose status\n"
+        "bar says why. The run ends when the last editor closes.\n"
         "\n"
         "options:\n"
         "  --browse [DIR]            start with the font browser on DIR (default: the folder it showed\n"

@@ -8,6 +8,8 @@ namespace gs::gui {
 struct TStartOptions {
     // The machine font to open at start (the first argument that is no option); may be empty.
     QString fontArgument;
+    // Every argument that is no option, in order: each opens in an editor of its own.
+    QStringList fontArguments;
     // Started by the bus: serve automation, open no editor.
     bool automation = false;
     // Write or remove the bus's service file, then end at once.

@@ -36,6 +36,33 @@ TLyricSettings& LyricSettings()
     return working;
 }
 
+namespace {
+
+// The working settings as this run last read them from "default.lfs" or wrote them there: what
+// the run changed is told against these.
+TLyricSettings& SettingsAsLoaded()
+{
+    static TLyricSettings loaded(DefaultLyricSettings());
+    return loaded;
+}
+
+// Each value that `changed` holds differently from `base`, put into `onto`.
+void TakeChanges(TLyricSettings& onto, const TLyricSettings& base, const TLyricSettings& changed)
+{
+    if (changed.PicturesFolder_FormatString() != base.PicturesFolder_FormatString())
+        onto.SetPicturesFolder_FormatString(changed.PicturesFolder_FormatString());
+    if (changed.Pictures_FileFormat() != base.Pictures_FileFormat())
+        onto.SetPictures_FileFormat(changed.Pictures_FileFormat());
+    if (changed.Pictures_Compression() != base.Pictures_Compression())
+        onto.SetPictures_Compression(changed.Pictures_Compression());
+    if (changed.Pictures_ExtAttributes() != base.Pictures_ExtAttributes())
+        onto.SetPictures_ExtAttributes(changed.Pictures_ExtAttributes());
+    if (changed.Save_Only_RGBChars() != base.Save_Only_RGBChars())
+        onto.SetSave_Only_RGBChars(changed.Save_Only_RGBChars());
+}
+
+} // namespace
+
 void LoadWorkingLyricSettings() noexcept
 {
     try {
@@ -44,18 +71,32 @@ void LoadWorkingLyricSettings() noexcept
     } catch (...) {
         // A missing or broken default file leaves the defaults.
     }
+    SettingsAsLoaded().Assign(LyricSettings());
 }
 
 void SaveWorkingLyricSettings() noexcept
 {
     try {
-        // Most runs change nothing: a file that already holds these settings is left as it is,
-        // which spares every exit a write and a flush to the disk.
-        std::vector<uint8_t> stored;
-        if (ReadRegularFile(DefaultLyricSettingsFile(), size_t(kMaxFileSize), stored) &&
-            stored == LyricSettings().SaveToBytes())
+        // Several copies of the program share the file: a copy that changed nothing writes
+        // nothing (and keeps what another copy saved meanwhile), and one that changed some
+        // values writes those over what the file holds now, not its whole stale picture.
+        if (LyricSettings().Equals(SettingsAsLoaded()))
             return;
-        LyricSettings().SaveToDefaultFile();
+        TLyricSettings merged(LyricSettings());
+        std::vector<uint8_t> stored;
+        if (ReadRegularFile(DefaultLyricSettingsFile(), size_t(kMaxFileSize), stored)) {
+            try {
+                TLyricSettings onDisk;
+                onDisk.LoadFromBytes(stored);
+                TakeChanges(onDisk, SettingsAsLoaded(), LyricSettings());
+                merged.Assign(onDisk);
+            } catch (...) {
+                // A file that is no settings file is replaced by this run's settings.
+            }
+        }
+        if (stored != merged.SaveToBytes())
+            merged.SaveToDefaultFile();
+        SettingsAsLoaded().Assign(LyricSettings());
     } catch (...) {
         // Nothing to report at the end of a run; the old file stays as it was.
     }

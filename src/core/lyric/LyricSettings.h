@@ -92,7 +92,10 @@ const TLyricSettings& DefaultLyricSettings();
 TLyricSettings& LyricSettings();
 
 // Start of the program and its end: the working settings from and to "default.lfs"; every
-// failure is swallowed (the settings then keep their values).
+// failure is swallowed (the settings then keep their values). Saving writes only when the
+// working settings changed since they were loaded (or last saved), and then only the values
+// that changed, over what the file holds by then: copies of the program that share the file
+// keep each other's changes.
 void LoadWorkingLyricSettings() noexcept;
 void SaveWorkingLyricSettings() noexcept;
 

@@ -210,6 +210,14 @@ QString TfmFontEditor::StatusText(int panel) const
     return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
 }
 
+void TfmFontEditor::ShowStatusNote(const QString& note)
+{
+    statusNote_ = note;
+    statusNoteChar_ = grid_->CurrentChar();
+    panels_[0]->setToolTip(note);
+    UpdateStatus();
+}
+
 void TfmFontEditor::UpdateStatus()
 {
     if (!panels_[0] || !doc_)
@@ -246,6 +254,12 @@ void TfmFontEditor::UpdateStatus()
             text = QStringLiteral("Empty Char");
         }
     }
+    if (!statusNote_.isEmpty() && (code != statusNoteChar_ || doc_->IsModified())) {
+        statusNote_.clear();
+        panels_[0]->setToolTip(QString());
+    }
+    if (!statusNote_.isEmpty())
+        text = panels_[0]->fontMetrics().elidedText(statusNote_, Qt::ElideMiddle, panels_[0]->width() - 8);
     panels_[0]->setText(text);
     panels_[1]->setText(SizeKBText(font->FileSize()));
     panels_[2]->setText(QStringLiteral(" ") + QString::fromStdString(font->DisplayName()));

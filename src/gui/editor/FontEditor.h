@@ -92,6 +92,9 @@ public:
     // Undo and Redo: named after the command they run, enabled as the undo stack says.
     void UpdateUndoCommands();
     QString StatusText(int panel) const;
+    // A note in the first status panel (its whole text also as the panel's tool tip) in place of
+    // the character's status, until the cursor moves to another character or the font changes.
+    void ShowStatusNote(const QString& note);
     // Applies the colour box's choice (ColorIndex when it has none) to the font and the grid.
     void ApplyColor() override;
     void ChooseUntitledName();
@@ -255,6 +258,8 @@ private:
     QLabel* colorLabel_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     QLabel* modifiedPanel_ = nullptr;
+    QString statusNote_;
+    int statusNoteChar_ = -1;
     TCodeFlags dragEntrySelection_{}; // the selection when the drag in progress entered the grid
 };
 

@@ -107,7 +107,8 @@ const TEditorCommand kCommands[] = {
      nullptr, [](TfmFontEditor& e) { e.OpenInfinitHere(); }},
     {"cm_OpenLyricHere", "Open Lyric Font here...", "Open Lyric Font into this Editor", nullptr, nullptr, nullptr,
      [](TfmFontEditor& e) { e.OpenLyricHere(); }},
-    {"cm_SaveFont", "Save", "Save Font", "save", nullptr, nullptr, [](TfmFontEditor& e) { e.Save(); }},
+    // Ctrl+S saves the current character's picture (the grid's key); the font has a key of its own.
+    {"cm_SaveFont", "Save", "Save Font", "save", "Ctrl+Shift+S", nullptr, [](TfmFontEditor& e) { e.Save(); }},
     {"cm_SaveInfinit", "Save as Infinit Font...", "Save As iNFiNiT! Machine Font", nullptr, nullptr, nullptr,
      [](TfmFontEditor& e) { e.SaveAs(ffInfinit); }},
     {"cm_SaveLyric", "Save as Lyric Font...", "Save as Lyric Font", nullptr, nullptr, nullptr,

@@ -44,7 +44,7 @@ TfmFontNameEditor::TfmFontNameEditor(QWidget* parent, const TMachineFont& font) 
 {
     setWindowTitle(QStringLiteral("Edit Font Name"));
     setFont(UiFont(QStringLiteral("Arial"), 8));
-    resize(485, 166);
+    resize(540, 166);
     ++updating_;
     auto* grid = new QGridLayout(this);
     auto label = [this](const QString& text) {
@@ -80,11 +80,16 @@ TfmFontNameEditor::TfmFontNameEditor(QWidget* parent, const TMachineFont& font) 
     bnLock_ = new QToolButton(this);
     bnLock_->setObjectName(QStringLiteral("bnLock"));
     bnLock_->setCheckable(true);
-    bnLock_->setFixedSize(25, 27);
+    // Reached by Tab and by Alt+L like every other control: the Font Header Name is unlocked
+    // without a mouse too.
+    bnLock_->setText(QStringLiteral("&Lock"));
+    bnLock_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bnLock_->setFixedHeight(27);
+    bnLock_->setFixedWidth(bnLock_->sizeHint().width());
     bnLock_->setToolTip(QStringLiteral("Lock/Unlock Editings on Font Header Name"));
-    bnLock_->setFocusPolicy(Qt::NoFocus);
+    bnLock_->setFocusPolicy(Qt::StrongFocus);
     // The button sits beside the bracket drawn between the two header-name edits (placed on show).
-    grid->setColumnMinimumWidth(2, 40);
+    grid->setColumnMinimumWidth(2, 16 + bnLock_->fontMetrics().horizontalAdvance(QStringLiteral("Lock")) + 44);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -96,8 +101,10 @@ TfmFontNameEditor::TfmFontNameEditor(QWidget* parent, const TMachineFont& font) 
     grid->addWidget(buttons, 4, 0, 1, 3);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Screen order: the padlock stands right of the Effect Name, between the two header names.
     setTabOrder(edFileHeadName_, edEffectName_);
-    setTabOrder(edEffectName_, edFontHeadName_);
+    setTabOrder(edEffectName_, bnLock_);
+    setTabOrder(bnLock_, edFontHeadName_);
     setTabOrder(edFontHeadName_, ok);
     setTabOrder(ok, cancel);
 
@@ -167,6 +174,8 @@ void TfmFontNameEditor::LockClicked(bool pressed)
 void TfmFontNameEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Its text in the dialog's font, now that the style has measured it.
+    bnLock_->setFixedWidth(bnLock_->sizeHint().width());
     const QRect file = edFileHeadName_->geometry(), font = edFontHeadName_->geometry();
     bnLock_->move(file.right() + 16, (file.top() + font.top() + font.height() - bnLock_->height()) / 2);
     bnLock_->raise();

@@ -66,14 +66,14 @@ TfmSaveFontPicturesDlg::TfmSaveFontPicturesDlg(QWidget* parent) : QDialog(parent
     auto* dirGrid = new QGridLayout(directory);
     edBaseFolder_ = new QLineEdit(directory);
     edBaseFolder_->setObjectName(QStringLiteral("edBaseFolder"));
-    browse_ = new QPushButton(QStringLiteral("Browse..."), directory);
-    auto* baseLabel = new QLabel(QStringLiteral("Base Folder:"), directory);
+    browse_ = new QPushButton(QStringLiteral("B&rowse..."), directory);
+    auto* baseLabel = new QLabel(QStringLiteral("&Base Folder:"), directory);
     baseLabel->setBuddy(edBaseFolder_);
-    ckCreateNewFolder_ = new QCheckBox(QStringLiteral("Create a New Folder into the Base Folder"), directory);
+    ckCreateNewFolder_ = new QCheckBox(QStringLiteral("Create a &New Folder into the Base Folder"), directory);
     ckCreateNewFolder_->setObjectName(QStringLiteral("ckCreateNewFolder"));
     edNewFolderName_ = new QLineEdit(directory);
     edNewFolderName_->setObjectName(QStringLiteral("edNewFolderName"));
-    newFolderLabel_ = new QLabel(QStringLiteral("New Folder Name:"), directory);
+    newFolderLabel_ = new QLabel(QStringLiteral("New &Folder Name:"), directory);
     newFolderLabel_->setBuddy(edNewFolderName_);
     dirGrid->addWidget(baseLabel, 0, 0);
     dirGrid->addWidget(edBaseFolder_, 0, 1);
@@ -88,13 +88,13 @@ TfmSaveFontPicturesDlg::TfmSaveFontPicturesDlg(QWidget* parent) : QDialog(parent
     auto* filesGrid = new QGridLayout(files);
     edRootFileName_ = new QLineEdit(files);
     edRootFileName_->setObjectName(QStringLiteral("edRootFileName"));
-    auto* rootLabel = new QLabel(QStringLiteral("Root File Name:"), files);
+    auto* rootLabel = new QLabel(QStringLiteral("Root F&ile Name:"), files);
     rootLabel->setBuddy(edRootFileName_);
-    ckCreateReportFile_ = new QCheckBox(QStringLiteral("Create a Report File"), files);
+    ckCreateReportFile_ = new QCheckBox(QStringLiteral("Create a Re&port File"), files);
     ckCreateReportFile_->setObjectName(QStringLiteral("ckCreateReportFile"));
     edReportFileName_ = new QLineEdit(files);
     edReportFileName_->setObjectName(QStringLiteral("edReportFileName"));
-    reportLabel_ = new QLabel(QStringLiteral("Report File Name:"), files);
+    reportLabel_ = new QLabel(QStringLiteral("Report File Na&me:"), files);
     reportLabel_->setBuddy(edReportFileName_);
     filesGrid->addWidget(rootLabel, 0, 0);
     filesGrid->addWidget(edRootFileName_, 0, 1);
@@ -107,14 +107,14 @@ TfmSaveFontPicturesDlg::TfmSaveFontPicturesDlg(QWidget* parent) : QDialog(parent
     auto* format = new QGroupBox(QStringLiteral("  Picture Format  "), this);
     auto* formatGrid = new QGridLayout(format);
     formats_ = new QButtonGroup(this);
-    const char* names[4] = {"Targa", "RGBA", "Bitmap", "JPeg"};
+    const char* names[4] = {"&Targa", "R&GBA", "Bitm&ap", "&JPeg"};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(QString::fromLatin1(names[i]), format);
         formats_->addButton(radio, i);
         formatGrid->addWidget(radio, i / 2, i % 2);
     }
     formats_->button(0)->setChecked(true);
-    ckSaveAlpha_ = new QCheckBox(QStringLiteral("Save Alpha Files"), format);
+    ckSaveAlpha_ = new QCheckBox(QStringLiteral("Save Alp&ha Files"), format);
     ckSaveAlpha_->setObjectName(QStringLiteral("ckSaveAlpha"));
     qualityLabel_ = new QLabel(format);
     tbCompressionQuality_ = new QSlider(Qt::Horizontal, format);
@@ -132,9 +132,17 @@ TfmSaveFontPicturesDlg::TfmSaveFontPicturesDlg(QWidget* parent) : QDialog(parent
     column->addLayout(bottom, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     column->addWidget(buttons);
+    // Tab in screen order: the Directory box, then the Files box and the Picture Format box beside it.
+    QWidget* order[] = {edBaseFolder_,      browse_,           ckCreateNewFolder_, edNewFolderName_,
+                        edRootFileName_,    ckCreateReportFile_, edReportFileName_, formats_->button(0),
+                        formats_->button(1), formats_->button(2), formats_->button(3), ckSaveAlpha_,
+                        tbCompressionQuality_, ok,              cancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -1,6 +1,7 @@
 #include "shell/AppSettings.h"
 
 #include "base/ConfigPaths.h"
+#include "shell/IniFormat.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +74,7 @@ QString SettingsFilePath()
 std::unique_ptr<QSettings> OpenSettings()
 {
     QDir().mkpath(ConfigFolder());
-    return std::make_unique<TCheckedSettings>(SettingsFilePath(), QSettings::IniFormat);
+    return std::make_unique<TCheckedSettings>(SettingsFilePath(), LiteralIniFormat());
 }
 
 // ---- typed keys ----

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's settings file, "glyphsmith.ini" in the per-user config folder (the same folder
-// that holds "default.lfs"), read and written as an INI file with one section per feature.
+// that holds "default.lfs"), read and written as an INI file with one section per feature, the
+// section and key names written as they are named here (shell/IniFormat.h).
 //
 // Every key is declared once, typed, with its INI name, its default and the values it accepts,
 // in a "...Keys.h" header beside the one feature that uses the section (the section of the last

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <climits>
 
@@ -69,6 +70,10 @@ bool RestoreWindowPlacement(QWidget& window, const TSettingsSection& section)
     // The inside was saved: placed as the inside, or a window manager's frame would move it
     // down by its caption each time.
     window.setGeometry(VisiblePlacement(stored->Rect));
+    // A window that has its native window already (one shown before and hidden) would otherwise
+    // go to the window manager without a position of its own, and be placed anew.
+    if (QWindow* handle = window.windowHandle())
+        handle->setGeometry(window.geometry());
     if (stored->Maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     return true;

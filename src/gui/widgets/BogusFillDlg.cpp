@@ -65,7 +65,7 @@ TfmBogusFillDlg::TfmBogusFillDlg(QWidget* parent, const TLogo& picture) : QDialo
     layout->addWidget(new QLabel(QStringLiteral("RGB values exceed Alpha."), this), 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Select an option:"), this), 1, 0);
     auto* group = new QButtonGroup(this);
-    const char* captions[3] = {"Raise Alpha", "Lower RGB", "Discard Alpha"};
+    const char* captions[3] = {"&Raise Alpha", "&Lower RGB", "&Discard Alpha"};
     for (int i = 0; i < 3; ++i) {
         options_[size_t(i)] = new QRadioButton(QString::fromLatin1(captions[i]), this);
         group->addButton(options_[size_t(i)], i);
@@ -75,9 +75,14 @@ TfmBogusFillDlg::TfmBogusFillDlg(QWidget* parent, const TLogo& picture) : QDialo
     pb_ = new TBogusPreview(this);
     layout->addWidget(pb_, 0, 1, 6, 1, Qt::AlignRight | Qt::AlignTop);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons, 6, 0, 1, 2);
+    setTabOrder(options_[0], options_[1]);
+    setTabOrder(options_[1], options_[2]);
+    setTabOrder(options_[2], ok);
+    setTabOrder(ok, cancel);
     layout->setRowStretch(5, 1);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

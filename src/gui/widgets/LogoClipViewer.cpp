@@ -21,12 +21,14 @@
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -423,13 +425,24 @@ QString TfmLogoClipViewer::StatusText(int panel) const
 
 void TfmLogoClipViewer::showEvent(QShowEvent* event)
 {
-    if (!placed_ && !reshowing_) {
+    // Every time it opens, where it was when it closed: a window shown again without a
+    // position of its own is placed anew by the window manager.
+    if (!reshowing_ && !event->spontaneous()) {
         placed_ = true;
         RestoreWindowPlacement(*this, TClipViewerKeys::PlacementSection);
     }
     QMainWindow::showEvent(event);
     scroll_->setFocus();
     Arrange();
+}
+
+void TfmLogoClipViewer::hideEvent(QHideEvent* event)
+{
+    // Closed (not minimised, not hidden for a change of its flags): its place is kept at once,
+    // for the next show in this run as for the next run.
+    if (!reshowing_ && !event->spontaneous() && placed_)
+        SaveWindowPlacement(*this, TClipViewerKeys::PlacementSection);
+    QMainWindow::hideEvent(event);
 }
 
 void TfmLogoClipViewer::changeEvent(QEvent* event)

@@ -261,6 +261,15 @@ void TOpenMFontDialog::showEvent(QShowEvent* event)
     QFileDialog::showEvent(event);
     grid_->UpdateRange();
     timer_.start();
+    // The file the dialog opens with (the editor's own font) is highlighted once its folder is
+    // read, without a change of the current item: preview it all the same.
+    QTimer::singleShot(0, this, [this] {
+        if (!currentFile_.isEmpty())
+            return;
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty())
+            FileSelected(chosen.first());
+    });
 }
 
 void TOpenMFontDialog::done(int result)

@@ -335,6 +335,22 @@ TEST(LyricSettings, DefaultFilesLiveInTheConfigAndDataFolders)
     EXPECT_NE(before.st_ino, after.st_ino);
     t.LoadFromDefaultFile();
     EXPECT_EQ(t.Pictures_Compression(), 8);
+
+    // Another copy of the program saves its change meanwhile: this run writes only the value it
+    // changed itself, over the file as it is now; a run with no change of its own writes nothing.
+    TLyricSettings other;
+    other.LoadFromDefaultFile();
+    other.SetPictures_FileFormat(3);
+    other.SaveToDefaultFile();
+    SaveWorkingLyricSettings();
+    t.LoadFromDefaultFile();
+    EXPECT_EQ(t.Pictures_FileFormat(), 3);
+    LyricSettings().SetSave_Only_RGBChars(!LyricSettings().Save_Only_RGBChars());
+    SaveWorkingLyricSettings();
+    t.LoadFromDefaultFile();
+    EXPECT_EQ(t.Pictures_FileFormat(), 3);
+    EXPECT_EQ(t.Pictures_Compression(), 8);
+    EXPECT_EQ(t.Save_Only_RGBChars(), LyricSettings().Save_Only_RGBChars());
     LyricSettings().Assign(DefaultLyricSettings());
 
     if (oldConfig.empty()) unsetenv("GLYPHSMITH_CONFIG_DIR"); else setenv("GLYPHSMITH_CONFIG_DIR", oldConfig.c_str(), 1);

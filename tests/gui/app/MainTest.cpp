@@ -5,6 +5,7 @@
 #include "editor/FontEditors.h"
 #include "features/palette/ColorDrag.h"
 #include "glyphsmith/Main.h"
+#include "lyric/LyricSettings.h"
 #include "shell/About.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
+#include <string_view>
 #include <gtest/gtest.h>
 
 using namespace gs;
@@ -51,19 +54,26 @@ TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
     const auto junk = dir.path() / "junk.fnt";
     test::WriteFile(junk, std::vector<uint8_t>(3000, 'x'));
 
+    const auto fifo = dir.path() / "pipe.fnt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
     // A font that could be read opens as that file (Save writes back to it); anything else gives
-    // an untitled blank font.
+    // an untitled blank font, whose status bar names the file and the reason, and no message box.
     struct Case {
         std::string argument;
         bool fontEmpty;
         std::string number;
         QString title;
+        QString note;
     } cases[] = {
-        {"", false, "1000", "Custom Font Editor - Untitled"},
-        {(dir.path() / "missing.fnt").string(), false, "1000", "Custom Font Editor - Untitled"},
-        {junk.string(), false, "1000", "Custom Font Editor - Untitled"},
-        {empty.string(), true, "", "Custom Font Editor - iNFiNiT! empty.fnt []"},
-        {valid.string(), false, "4321", "Custom Font Editor - iNFiNiT! valid.fnt [Blank Font]"},
+        {"", false, "1000", "Custom Font Editor - Untitled", ""},
+        {(dir.path() / "missing.fnt").string(), false, "1000", "Custom Font Editor - Untitled",
+         "missing.fnt\": No such file or directory"},
+        {junk.string(), false, "1000", "Custom Font Editor - Untitled", "junk.fnt\": "},
+        {fifo.string(), false, "1000", "Custom Font Editor - Untitled", "pipe.fnt\": it is not a regular file"},
+        {dir.path().string(), false, "1000", "Custom Font Editor - Untitled", "\": it is a folder"},
+        {empty.string(), true, "", "Custom Font Editor - iNFiNiT! empty.fnt []", ""},
+        {valid.string(), false, "4321", "Custom Font Editor - iNFiNiT! valid.fnt [Blank Font]", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -81,10 +91,43 @@ TEST(StartUp, FirstTickOpensTheNamedFontOrABlankOneSilently)
         const bool named = !c.title.endsWith("Untitled");
         EXPECT_EQ(editor->Document()->IsSaved(), named);
         EXPECT_EQ(editor->Document()->Target().FileName, named ? QString::fromStdString(c.argument) : QString());
+        const QString note = editor->findChild<QLabel*>("sbarPanel0")->toolTip();
+        if (c.note.isEmpty()) {
+            EXPECT_EQ(note, "");
+        } else {
+            EXPECT_TRUE(note.startsWith("Cannot open \"" + QString::fromStdString(c.argument) + "\": ")) << note.toStdString();
+            EXPECT_TRUE(note.contains(c.note)) << note.toStdString();
+            EXPECT_TRUE(editor->StatusText(0).startsWith("Cannot open")) << editor->StatusText(0).toStdString();
+        }
         // No message box of any kind came up.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         CloseEveryEditor();
     }
+}
+
+TEST(StartUp, EachFontNamedOpensInAnEditorOfItsOwn)
+{
+    test::TempDir dir;
+    const auto first = dir.path() / "first.fnt", second = dir.path() / "second.fnt";
+    test::WriteFile(first, test::MakeFontBytes({{65, 3, 2}}, 1111));
+    test::WriteFile(second, test::MakeFontBytes({{66, 3, 2}}, 2222));
+    TfmMain main(QStringList{QString::fromStdString(first.string()), QString::fromStdString((dir.path() / "gone.fnt").string()),
+                             QString::fromStdString(second.string())});
+    main.TimerTimer();
+    ASSERT_EQ(TFontEditors::Instance().Count(), 3);
+    EXPECT_EQ(TFontEditors::Instance().Items(0)->Font()->FontNumberText(), "1111");
+    EXPECT_EQ(TFontEditors::Instance().Items(1)->Font()->FontNumberText(), "1000");
+    EXPECT_TRUE(TFontEditors::Instance().Items(1)->findChild<QLabel*>("sbarPanel0")->toolTip().contains("gone.fnt"));
+    EXPECT_EQ(TFontEditors::Instance().Items(2)->Font()->FontNumberText(), "2222");
+    for (TfmFontEditor* e : TFontEditors::Instance().List())
+        EXPECT_TRUE(e->isVisible());
+    CloseEveryEditor();
+}
+
+// The Lyric settings are written at the end of a run that changed them.
+void ChangeTheLyricSettings()
+{
+    LyricSettings().SetPictures_Compression(LyricSettings().Pictures_Compression() == 40 ? 41 : 40);
 }
 
 TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
@@ -93,6 +136,7 @@ TEST(StartUp, ClosingTheLastEditorEndsTheRunAndSavesTheLyricSettings)
     std::filesystem::remove(lfs);
     TfmMain main;
     main.TimerTimer();
+    ChangeTheLyricSettings();
     ASSERT_EQ(TFontEditors::Instance().Count(), 1);
     TfmFontEditor* editor = TFontEditors::Instance().Items(0);
     editor->Document()->SetModified(true); // a modified editor asks first
@@ -109,6 +153,7 @@ TEST(StartUp, CloseAllEditorsFromTheMenuEndsTheRunAndSavesTheLyricSettings)
     std::filesystem::remove(lfs);
     TfmMain main;
     main.TimerTimer();
+    ChangeTheLyricSettings();
     CreateEditor()->show();
     CreateEditor()->show();
     ASSERT_EQ(TFontEditors::Instance().Count(), 3);
@@ -189,8 +234,13 @@ TEST(About, ShowsDesignTextsUntilTheFirstTick)
 
 } // namespace
 
+// LyricCopiesTest.cpp: this program started again as a copy of the editor.
+int RunLyricSettingsCopy(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "--lyric-settings-copy")
+        return RunLyricSettingsCopy(argc, argv);
     return gs::test::RunGuiTests(argc, argv, "offscreen",
                                  [](const std::filesystem::path& config) { g_config = config; });
 }

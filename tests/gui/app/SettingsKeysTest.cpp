@@ -111,8 +111,8 @@ TEST_F(SettingsKeys, ReadTheDefaultForWhatTheyRefuseAndWriteTheirOwnNames)
     using PS = TPrintSheetKeys;
     using KM = TKeyboardMapKeys;
     using WP = TPlacementKeys;
-    const QString sfp = "[Save_Font_as_Pictures]", pd = "[Palette%20Designer]", ol = "[Open_Logo_Dialog]",
-                  sl = "[Save_Logo_Dialog]", cv = "[Clipboard%20Viewer]", fb = "[iNFiNiT%21_Machine_Font_Browser]",
+    const QString sfp = "[Save_Font_as_Pictures]", pd = "[Palette Designer]", ol = "[Open_Logo_Dialog]",
+                  sl = "[Save_Logo_Dialog]", cv = "[Clipboard Viewer]", fb = "[iNFiNiT!_Machine_Font_Browser]",
                   ls = "[Lyric_Settings]", an = "[TfmAddNewLyricFontDlg]", tp = "[TextPreview]", of = "[OutlineFont]",
                   ew = "[Export_for_Web]", ps = "[Print_Machine_Font]", km = "[Keyboard_Maps]";
     const QStringList notBool{"maybe"};
@@ -130,11 +130,11 @@ TEST_F(SettingsKeys, ReadTheDefaultForWhatTheyRefuseAndWriteTheirOwnNames)
          "Compression_Quality=50"},
         {SFP::Section, SFP::SaveAlpha, "Save_Alpha", false, notBool, true, sfp, "Save_Alpha=true"},
 
-        {PD::Section, PD::DragPalette, "Drag Palette", true, notBool, false, pd, "Drag%20Palette=false"},
+        {PD::Section, PD::DragPalette, "Drag Palette", true, notBool, false, pd, "Drag Palette=false"},
         {PD::Section, PD::DragColors, "Drag SubPalette Colors", true, notBool, false, pd,
-         "Drag%20SubPalette%20Colors=false"},
+         "Drag SubPalette Colors=false"},
         {PD::Section, PD::DragNames, "Drag SubPalette Names", false, notBool, true, pd,
-         "Drag%20SubPalette%20Names=true"},
+         "Drag SubPalette Names=true"},
 
         {OL::Section, OL::ChessBackground, "Chess_Background", true, notBool, false, ol, "Chess_Background=false"},
         {OL::Section, OL::TrackAlphaFile, "Track_Alpha_File", true, notBool, false, ol, "Track_Alpha_File=false"},
@@ -147,10 +147,10 @@ TEST_F(SettingsKeys, ReadTheDefaultForWhatTheyRefuseAndWriteTheirOwnNames)
         {SL::Section, SL::CompressionQuality, "Compression_Quality", 100, {"0", "101"}, 75, sl,
          "Compression_Quality=75"},
 
-        {CV::Section, CV::StayOnTop, "Stay On Top", false, notBool, true, cv, "Stay%20On%20Top=true"},
-        {CV::Section, CV::AutoArrange, "Auto Arrange", true, notBool, false, cv, "Auto%20Arrange=false"},
-        {CV::Section, CV::ArrangeOrder, "Arrange Order", 0, {"7", "-1"}, 6, cv, "Arrange%20Order=6"},
-        {CV::Section, CV::ReverseOrder, "Reverse Order", false, notBool, true, cv, "Reverse%20Order=true"},
+        {CV::Section, CV::StayOnTop, "Stay On Top", false, notBool, true, cv, "Stay On Top=true"},
+        {CV::Section, CV::AutoArrange, "Auto Arrange", true, notBool, false, cv, "Auto Arrange=false"},
+        {CV::Section, CV::ArrangeOrder, "Arrange Order", 0, {"7", "-1"}, 6, cv, "Arrange Order=6"},
+        {CV::Section, CV::ReverseOrder, "Reverse Order", false, notBool, true, cv, "Reverse Order=true"},
         {CV::Section, CV::PictureSize, "Picture_Size", 2, {"4", "-1"}, 0, cv, "Picture_Size=0"},
 
         {FB::Section, FB::ColumnWidth(fcName), "Column_Name_Width", ColumnDefault(fcName).width, {"0", "wide"}, 150,
@@ -177,7 +177,7 @@ TEST_F(SettingsKeys, ReadTheDefaultForWhatTheyRefuseAndWriteTheirOwnNames)
         {OF::Section, OF::File, "File", "", {}, "/usr/share/fonts/a.ttf", of, "File=/usr/share/fonts/a.ttf"},
         {OF::Section, OF::FaceIndex, "FaceIndex", 0, {"65536", "-1"}, 3, of, "FaceIndex=3"},
         {OF::Section, OF::Instance, "Instance", 0, {"65536"}, 2, of, "Instance=2"},
-        {OF::Section, OF::Size, "Size", 48, {"3", "217"}, 64, of, "Size=64"},
+        {OF::Section, OF::Size, "Size", 48, {"3", "4097"}, 64, of, "Size=64"},
         {OF::Section, OF::Color, "Color", 0xFFFFFF, {"16777216"}, 0x123456, of, "Color=1193046"},
         {OF::Section, OF::Gradient, "Gradient", 0, {"2"}, 1, of, "Gradient=1"},
         {OF::Section, OF::GradientColor, "GradientColor", 0x808080, {"-1"}, 0, of, "GradientColor=0"},
@@ -193,7 +193,7 @@ TEST_F(SettingsKeys, ReadTheDefaultForWhatTheyRefuseAndWriteTheirOwnNames)
         {OF::Section, OF::Background, "Background", 1, {"3"}, 2, of, "Background=2"},
         {OF::Section, OF::MapFile, "MapFile", "", {}, "/srv/a.map", of, "MapFile=/srv/a.map"},
         {OF::Section, OF::Sample, "Sample", "The quick brown fox 0123", {}, "Abc", of, "Sample=Abc"},
-        {OF::Section, OF::Replace, "Replace", 0, {"2"}, 1, of, "Replace=1"},
+        {OF::Section, OF::ClipToAdvance, "ClipToAdvance", 0, {"2"}, 1, of, "ClipToAdvance=1"},
 
         {EW::Section, EW::Formats, "Formats", QString::fromStdString(WebFormatsText(wfAll)), {}, "css", ew,
          "Formats=css"},
@@ -208,7 +208,7 @@ TEST_F(SettingsKeys, ReadTheDefaultForWhatTheyRefuseAndWriteTheirOwnNames)
         {PS::Section, WP::Top, "Top", 0, {"1e3"}, 30, ps, "Top=30"},
         {PS::Section, WP::Width, "Width", 0, {"0"}, 640, ps, "Width=640"},
         {PS::Section, WP::Height, "Height", 0, {"-5"}, 480, ps, "Height=480"},
-        {PS::Section, WP::State, "Window State", 0, {"3"}, 2, ps, "Window%20State=2"},
+        {PS::Section, WP::State, "Window State", 0, {"3"}, 2, ps, "Window State=2"},
 
         {KM::Section, KM::LastFolder, "Last_Folder", "", {}, "/srv/maps", km, "Last_Folder=/srv/maps"},
     };
@@ -273,6 +273,46 @@ TEST_F(SettingsKeys, PlacementAndRememberedFoldersReadAllOrNothing)
     EXPECT_FALSE(TSettingsSection(RF::Section).Contains(RF::LoadLogo.Name));
     RememberFolder(RF::SaveLogo, fonts);
     EXPECT_TRUE(FileSectionLines("[MRUDS]").contains("Last_SaveLogo_Dir=" + fonts));
+}
+
+TEST_F(SettingsKeys, NamesStandAsTheyAreAndFilesOfEarlierVersionsStillRead)
+{
+    // What earlier versions wrote: Qt's percent-encoded names, quoted values, escapes.
+    const std::string earlier = "[iNFiNiT%21_Machine_Font_Browser]\n"
+                                "Window%20State=2\nLast_Path=\"/srv/a, b\"\n"
+                                "[Palette%20Designer]\nDrag%20Palette=false\n"
+                                "[Clipboard%20Viewer]\nStay%20On%20Top=true\n";
+    test::WriteFile(SettingsFilePath().toStdString(), std::vector<uint8_t>(earlier.begin(), earlier.end()));
+    {
+        TSettingsSection browser(TFontBrowserKeys::Section);
+        EXPECT_EQ(browser.Get(TPlacementKeys::State), 2);
+        EXPECT_EQ(browser.Get(TFontBrowserKeys::LastPath), "/srv/a, b");
+        EXPECT_FALSE(TSettingsSection(TPaletteDesignerKeys::Section).Get(TPaletteDesignerKeys::DragPalette));
+        EXPECT_TRUE(TSettingsSection(TClipViewerKeys::Section).Get(TClipViewerKeys::StayOnTop));
+        // The next write puts every name as it is.
+        browser.Set(TFontBrowserKeys::ListOrder, 1);
+    }
+    EXPECT_EQ(FileSectionLines("[iNFiNiT!_Machine_Font_Browser]"),
+              QStringList({"Last_Path=\"/srv/a, b\"", "List_Order=1", "Window State=2", ""}));
+    EXPECT_EQ(FileSectionLines("[Palette Designer]"), QStringList({"Drag Palette=false", ""}));
+    EXPECT_EQ(FileSectionLines("[Clipboard Viewer]"), QStringList({"Stay On Top=true", ""}));
+
+    // Texts of every kind come back as they went in, names too.
+    const QString texts[] = {"",           " blank ",       "a;b,c=d",      "back\\slash \"quoted\"",
+                             "two\nlines\t", "@at",            "@Invalid()",   QString::fromUtf8("Größe ✓"),
+                             "%20 100%",   QString(QChar(1)) + "1"};
+    const QString names[] = {"Plain", "With Space", "100%", "Equals=Sign", " outer ", "[bracket", "semi;colon"};
+    int i = 0;
+    for (const QString& name : names)
+        for (const QString& text : texts)
+            TSettingsSection("Odd ] Section %21").Set(TTextKey{.Name = name + QString::number(i++)}, text);
+    i = 0;
+    for (const QString& name : names)
+        for (const QString& text : texts) {
+            const QString key = name + QString::number(i++);
+            EXPECT_EQ(TSettingsSection("Odd ] Section %21").Get(TTextKey{.Name = key}), text) << key.toStdString();
+        }
+    EXPECT_TRUE(FileSectionLines("[Odd %5D Section %2521]").contains("With Space16=@@Invalid()"));
 }
 
 } // namespace

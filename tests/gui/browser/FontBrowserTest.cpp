@@ -213,6 +213,37 @@ TEST_F(BrowserFixture, SizeKeysRelistAndSettingsComeBack)
     b.close();
 }
 
+TEST_F(BrowserFixture, NameAndModifiedColumnsHoldTheirWholeTexts)
+{
+    // Nothing stored: the columns take the room of their texts, not the default widths that
+    // cut "Lower Thirds Bold.fnt" to "Lower Th...".
+    TempDir dir;
+    WriteFont(dir.path(), "Lower Thirds Bold.fnt", FontWithChars(3));
+    WriteFont(dir.path(), "a.fnt", FontWithChars(3));
+    TfmFontBrowser b;
+    b.resize(900, 500);
+    b.show();
+    b.SelectFolder(Q(dir.path()));
+    WaitSettled(b);
+    const QFontMetrics fm(b.List()->font());
+    QHeaderView* header = b.List()->header();
+    ASSERT_EQ(b.List()->Model()->rowCount(), 2);
+    EXPECT_GE(header->sectionSize(fcName), fm.horizontalAdvance("Lower Thirds Bold.fnt") + 8);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_GE(header->sectionSize(fcModified), fm.horizontalAdvance(b.List()->Entry(r)->DateText) + 8);
+    // A width the user gives a column stays, in this run and the next.
+    header->resizeSection(fcName, 50);
+    b.SelectFolder(Q(dir.path()));
+    WaitSettled(b);
+    EXPECT_EQ(header->sectionSize(fcName), 50);
+    b.close();
+    TfmFontBrowser again;
+    again.show();
+    WaitSettled(again);
+    EXPECT_EQ(again.List()->header()->sectionSize(fcName), 50);
+    again.close();
+}
+
 TEST_F(BrowserFixture, FillsTheCacheThenReadsFromIt)
 {
     ClearCache();

@@ -8,8 +8,10 @@
 #include "editor/FontEditors.h"
 #include "features/print/PrintStuff.h"
 #include "fonts/MachineFont.h"
+#include "shell/AppSettings.h"
 #include "shell/DialogFocus.h"
 #include "support/TestSupport.h"
+#include "widgets/ClipViewerKeys.h"
 #include "widgets/LogoClipViewer.h"
 
 #include <QAction>
@@ -131,6 +133,44 @@ TEST_F(Placement, FocusReturnsToTheClipboardViewerAfterItsDialog)
     ASSERT_TRUE(test::WaitFor([&] { return opened && !QApplication::activeModalWidget(); }, 15000));
     Settle();
     EXPECT_TRUE(viewer.isActiveWindow()) << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+}
+
+// On a fresh config the viewer opens where the window manager puts it; moved there by the user
+// (through the window manager, as a drag of its title does) and closed, it opens again where it
+// was, in this run as in the next.
+TEST_F(Placement, TheClipboardViewerOpensAgainWhereItWasClosed)
+{
+    DestroyLogoClipViewer();
+    {
+        TSettingsSection placement(TClipViewerKeys::PlacementSection);
+        for (const char* key : {"Left", "Top", "Width", "Height", "Window State"})
+            placement.Remove(QString::fromLatin1(key));
+    }
+    ShowLogoClipViewer();
+    TfmLogoClipViewer& viewer = LogoClipViewer();
+    ASSERT_TRUE(test::WaitFor([&] { return viewer.isVisible() && test::FrameFromWindowManager(&viewer) != viewer.geometry(); }));
+    Settle();
+    const QRect first = viewer.geometry();
+    test::Xdotool({QStringLiteral("xdotool windowmove %1 %2 %3")
+                       .arg(viewer.winId())
+                       .arg(first.x() + 90)
+                       .arg(first.y() + 60)});
+    ASSERT_TRUE(test::WaitFor([&] { return viewer.geometry().topLeft() != first.topLeft(); }, 5000));
+    Settle();
+    const QRect moved = viewer.geometry();
+    viewer.close();
+    ASSERT_TRUE(test::WaitFor([&] { return !viewer.isVisible(); }));
+    Settle();
+    ShowLogoClipViewer();
+    ASSERT_TRUE(test::WaitFor([&] { return viewer.isVisible(); }));
+    Settle();
+    EXPECT_EQ(viewer.geometry(), moved) << "placed anew by the window manager";
+    // The next run: a new viewer reads where this one was.
+    DestroyLogoClipViewer();
+    ShowLogoClipViewer();
+    ASSERT_TRUE(test::WaitFor([&] { return LogoClipViewer().isVisible(); }));
+    Settle();
+    EXPECT_EQ(LogoClipViewer().geometry(), moved);
 }
 
 // Alt+F4 (the window manager's close) on an editor an automation client holds hides it, as

@@ -7,6 +7,7 @@
 #include "fonts/MachineFont.h"
 #include "render/CharKeyNames.h"
 #include "render/UiFonts.h"
+#include "shell/FileDialogColumns.h"
 #include "shell/Help.h"
 #include "support/TestSupport.h"
 #include "widgets/EditorPalette.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,6 +30,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace gs;
@@ -167,6 +170,46 @@ TEST_F(EditorFaults, OpenDialogPreviewsInColourNumberOne)
     // Colour number 1 is sub-palette 5, red bodies, as the editors show the font.
     EXPECT_EQ(used, EditorSubPalette(1));
     EXPECT_EQ(PaletteBodyColor(used), QColor(191, 0, 0));
+}
+
+TEST_F(EditorFaults, OpenDialogPreviewsTheFileItOpensWith)
+{
+    // File -> Open... highlights the editor's own font: its preview and names show at once,
+    // before any other file is clicked.
+    const auto font = dir_.path() / "own.fnt";
+    test::WriteFile(font, test::MakeFontBytes({{65, 3, 2}}, 4242));
+    test::WriteFile(dir_.path() / "other.fnt", test::MakeFontBytes({{66, 3, 2}}, 4343));
+    // A file large enough for a size like "846.3 KiB", which the default column width cuts.
+    test::WriteFile(dir_.path() / "large.bin", std::vector<uint8_t>(866'600, 0));
+    InstallFileDialogColumns();
+    QString status;
+    bool charShown = false;
+    std::vector<std::pair<int, int>> columns; // width and what its texts need, after the name
+    test::WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TOpenMFontDialog*>(modal);
+        if (!dialog)
+            return;
+        test::WaitFor([dialog] { return dialog->State().finished; }, 10000);
+        status = dialog->StatusLine();
+        charShown = dialog->State().present[65];
+        dialog->setNameFilter("All files (*)");
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        test::WaitFor([view] { return view && view->model()->rowCount(view->rootIndex()) >= 3; }, 10000);
+        QTest::qWait(100);
+        for (int c = 1; view && c < view->header()->count(); ++c)
+            if (!view->header()->isSectionHidden(c))
+                columns.emplace_back(view->header()->sectionSize(c),
+                                     static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(c));
+        dialog->reject();
+    });
+    QString name = QString::fromStdString(font.string());
+    EXPECT_FALSE(ChooseMachineFontFile(nullptr, QString(), name, nullptr, 0));
+    EXPECT_EQ(status, "Status: Loaded Ok.");
+    EXPECT_TRUE(charShown);
+    // Size, type and date as wide as their texts.
+    EXPECT_FALSE(columns.empty());
+    for (const auto& [width, needed] : columns)
+        EXPECT_GE(width, needed);
 }
 
 TEST_F(EditorFaults, OpenDialogShowsProgressOnceTheSizeIsKnown)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -514,6 +515,7 @@ TEST_F(EditorTest, TheCharacterMenuIsTheWindowsCommandsWithTheirKeys)
         {"cm_SavePictureLocalFile", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
         {"cm_Help", {QKeySequence(QKeySequence::HelpContents)}},
         {"cm_PictureAtCursorFile", {}}, // shows Ctrl+S, which is Save Picture's
+        {"cm_SaveFont", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
     };
     for (const auto& c : bound)
         EXPECT_EQ(e->Action(c.id)->shortcuts(), c.keys) << c.id;
@@ -550,6 +552,36 @@ TEST_F(EditorTest, TheCharacterMenuIsTheWindowsCommandsWithTheirKeys)
     EXPECT_FALSE(e->Action("cm_SelectAll")->isEnabled());
     e->UpdateActions();
     EXPECT_TRUE(e->Action("cm_SelectAll")->isEnabled());
+}
+
+TEST_F(EditorTest, SaveHasAKeyOfItsOwnThatTheMenuShows)
+{
+    const auto path = WriteFont("keyed.fnt", {{65, 3, 2}, {66, 2, 2}});
+    TfmFontEditor* e = TFontEditors::Instance().OpenInfinit(nullptr, QString::fromStdString(path.string()), true);
+    // No two commands share a key, and none is one of the grid's own (Ctrl+S saves a picture).
+    QMap<QKeySequence, QString> owners;
+    for (QAction* a : e->actions())
+        for (const QKeySequence& key : a->shortcuts()) {
+            EXPECT_FALSE(owners.contains(key)) << key.toString().toStdString() << ": " << a->objectName().toStdString()
+                                               << " and " << owners.value(key).toStdString();
+            owners.insert(key, a->objectName());
+        }
+    const QKeySequence save = e->Action("cm_SaveFont")->shortcut();
+    ASSERT_FALSE(save.isEmpty());
+    for (const char* grid : {"Ctrl+S", "Ctrl+A", "Ctrl+Del", "Ctrl+M", "Space", "Ins", "Ctrl+C", "Ctrl+V"})
+        EXPECT_NE(save, QKeySequence(QString::fromLatin1(grid))) << grid;
+
+    // The key saves the font from the grid, where Ctrl+S would save the current picture.
+    e->activateWindow();
+    QApplication::setActiveWindow(e);
+    ASSERT_TRUE(test::WaitFor([e] { return e->isActiveWindow(); }));
+    e->Grid()->setFocus();
+    e->Grid()->GoToChar(65);
+    e->DeleteSelected();
+    ASSERT_TRUE(e->Document()->IsModified());
+    QTest::keySequence(e->Grid(), save);
+    EXPECT_FALSE(e->Document()->IsModified());
+    EXPECT_NE(test::ReadFile(path), test::MakeFontBytes({{65, 3, 2}, {66, 2, 2}}));
 }
 
 TEST_F(EditorTest, WindowMenuListsTenEditorsAndMore)

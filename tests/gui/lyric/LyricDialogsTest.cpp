@@ -83,6 +83,30 @@ TEST(LyricRecordDialog, OpenModeSelectsTheRecordAndPreviewsItsPictures)
     }
 }
 
+TEST(LyricRecordDialog, TheListKeepsItsWidthWhateverThePreviewShows)
+{
+    test::TempDir dir;
+    const std::string conn = DatabaseWithFonts(dir.path(), 3, {65, 66, 67});
+    TfmLyricSelRecDlg d(nullptr, false);
+    d.Connection = QString::fromStdString(conn);
+    d.RecordNumber = 1;
+    d.show();
+    ASSERT_TRUE(d.Connected);
+    QTest::qWait(50);
+    const int list = d.grid->width(), dialog = d.width();
+    // Picture after picture, record after record: the preview fits itself into its room.
+    for (int round = 0; round < 3; ++round)
+        for (int record = 0; record < 3; ++record) {
+            d.grid->selectRow(record);
+            for (int picture = 0; picture < d.cbPreview->count(); ++picture) {
+                d.cbPreview->setCurrentIndex(picture);
+                QTest::qWait(10);
+                EXPECT_EQ(d.grid->width(), list);
+                EXPECT_EQ(d.width(), dialog);
+            }
+        }
+}
+
 TEST(LyricRecordDialog, DeletingRefreshesAndEmptyDatabasesOfferANewFont)
 {
     test::TempDir dir;

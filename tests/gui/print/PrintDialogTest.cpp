@@ -229,12 +229,12 @@ TEST_F(PrintDialogTest, RemembersCustomAndPlacementOnly)
         d->reject();
     }
     {
-        QSettings s(SettingsFilePath(), QSettings::IniFormat);
-        s.beginGroup("Print_Machine_Font");
-        EXPECT_TRUE(s.value("Use_Custom_Kbd").toBool());
-        EXPECT_EQ(s.value("Width").toInt(), 700);
-        EXPECT_EQ(s.value("Height").toInt(), 720);
-        EXPECT_EQ(s.value("Window State").toInt(), 0);
+        const auto s = OpenSettings();
+        s->beginGroup("Print_Machine_Font");
+        EXPECT_TRUE(s->value("Use_Custom_Kbd").toBool());
+        EXPECT_EQ(s->value("Width").toInt(), 700);
+        EXPECT_EQ(s->value("Height").toInt(), 720);
+        EXPECT_EQ(s->value("Window State").toInt(), 0);
     }
     auto d = Open();
     EXPECT_TRUE(Child<QCheckBox>(d.get(), "cbCustom")->isChecked());

@@ -418,6 +418,17 @@ void TfmFontBrowser::BuildPanes()
         if (kind >= 0 && kind < fcCount && orders[kind] >= 0)
             ChooseOrder(orders[kind]);
     });
+    connect(list_->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { FitColumnsToContents(first, last); });
+    connect(list_->header(), &QHeaderView::sectionResized, this, [this](int kind) {
+        // Sized by the user: kept as it is from now on.
+        if (fitting_)
+            return;
+        if (kind == fcName)
+            fitName_ = false;
+        if (kind == fcModified)
+            fitModified_ = false;
+    });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         UpdateActions();
         UpdateStatus();

@@ -112,6 +112,9 @@ private:
     // Asks for the folder of Move To / Copy To; empty when cancelled.
     QString ChooseDestination(const QString& title, bool refuseShown);
     void PlaceWindow();
+    // The Name and Modified columns as wide as their texts, while no width is stored for them
+    // and the user has not sized them (FontBrowserSettings.cpp).
+    void FitColumnsToContents(int firstRow, int lastRow);
     void MoveOrCopySelected(bool move);
     void FinishFileOperation(const TFileOpResult& result);
 
@@ -145,6 +148,9 @@ private:
     QTimer treeDelay_;
     QRect placement_; // saved placement, when valid
     bool maximizeAtShow_ = false;
+    bool fitName_ = false;
+    bool fitModified_ = false;
+    bool fitting_ = false;
 };
 
 // The deepest folder on path that still exists (empty when none does).

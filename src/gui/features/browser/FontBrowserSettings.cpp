@@ -6,10 +6,15 @@
 #include "shell/AppSettings.h"
 #include "shell/WindowPlacement.h"
 
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace gs::gui {
 
@@ -21,6 +26,10 @@ void TfmFontBrowser::LoadSettings()
     const int clientWidth = width();
     for (int kind = 0; kind < fcCount; ++kind)
         header->resizeSection(kind, s.Get(K::ColumnWidth(kind).Within(1, clientWidth - 1)));
+    // Without a width of their own the file names and dates get the room their texts take.
+    fitName_ = !s.Find(K::ColumnWidth(fcName).Within(1, clientWidth - 1));
+    fitModified_ = !s.Find(K::ColumnWidth(fcModified).Within(1, clientWidth - 1));
+    FitColumnsToContents(0, list_->model()->rowCount() - 1);
     // Positions are applied one column at a time in the default order.
     for (int kind = 0; kind < fcCount; ++kind) {
         const int position = header->visualIndex(kind);
@@ -48,6 +57,43 @@ void TfmFontBrowser::LoadSettings()
         }
     }
     UpdateActions();
+}
+
+namespace {
+
+// Room for a text in a cell of the list: its delegate draws 4 pixels in and keeps 4 free.
+int CellWidthFor(const QFontMetrics& fm, const QString& text)
+{
+    return fm.horizontalAdvance(text) + 12;
+}
+
+} // namespace
+
+void TfmFontBrowser::FitColumnsToContents(int firstRow, int lastRow)
+{
+    if (!fitName_ && !fitModified_)
+        return;
+    QHeaderView* header = list_->header();
+    const QFontMetrics fm(list_->font());
+    const QScopedValueRollback<bool> fitting(fitting_, true);
+    if (fitModified_) {
+        // Every date takes the width of the widest one this locale writes.
+        int widest = CellWidthFor(fm, QString::fromLatin1(ColumnDefault(fcModified).caption));
+        for (const QDate day : {QDate(2026, 12, 28), QDate(2026, 10, 30), QDate(2026, 9, 9)})
+            for (const QTime time : {QTime(10, 58, 58), QTime(22, 58, 58)})
+                widest = std::max(widest, CellWidthFor(fm, FontDateText(QDateTime(day, time))));
+        if (header->sectionSize(fcModified) < widest)
+            header->resizeSection(fcModified, widest);
+    }
+    if (fitName_) {
+        int widest = header->sectionSize(fcName);
+        for (int row = std::max(0, firstRow); row <= lastRow; ++row)
+            widest = std::max(widest, CellWidthFor(fm, list_->model()->index(row, fcName).data().toString()));
+        // A very long name does not push the other columns out of sight.
+        widest = std::min(widest, std::max(ColumnDefault(fcName).width, list_->viewport()->width() / 2));
+        if (header->sectionSize(fcName) < widest)
+            header->resizeSection(fcName, widest);
+    }
 }
 
 void TfmFontBrowser::SaveSettings() const

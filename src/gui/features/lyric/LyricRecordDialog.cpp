@@ -68,8 +68,13 @@ TfmLyricSelRecDlg::TfmLyricSelRecDlg(QWidget* parent, bool saveMode) : QDialog(p
     imgPreview->setMinimumSize(160, 120);
     imgPreview->setAlignment(Qt::AlignCenter);
     imgPreview->setFrameShape(QFrame::StyledPanel);
+    // The picture and its path fit the room they have; they never widen the dialog (and the
+    // list above them with it).
+    imgPreview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    imgPreview->setFixedHeight(120 + 2 * imgPreview->frameWidth());
     lbPath = new QLabel(this);
     lbPath->setAlignment(Qt::AlignCenter);
+    lbPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* previewRow = new QHBoxLayout;
     previewRow->addWidget(previewLabel);
     previewRow->addWidget(cbPreview, 1);
@@ -120,7 +125,8 @@ TfmLyricSelRecDlg::TfmLyricSelRecDlg(QWidget* parent, bool saveMode) : QDialog(p
                 imgPreview->setText("(cannot load)");
                 return;
             }
-            imgPreview->setPixmap(QPixmap::fromImage(image.scaled(imgPreview->size(), Qt::KeepAspectRatio)));
+            imgPreview->setPixmap(
+                QPixmap::fromImage(image.scaled(imgPreview->contentsRect().size(), Qt::KeepAspectRatio)));
         } catch (const std::exception&) {
             imgPreview->setText("(cannot load)");
         }

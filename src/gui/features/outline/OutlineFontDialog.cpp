@@ -54,6 +54,14 @@ namespace {
 uint32_t Rgb(const QColor& c) { return uint32_t(c.rgb()) & 0xFFFFFF; }
 QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
+// A label whose Alt+letter goes to the control it names.
+QLabel* Buddy(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
 QSpinBox* Spin(QWidget* parent, const QString& name, int lo, int hi, int value)
 {
     auto* spin = new QSpinBox(parent);
@@ -112,9 +120,9 @@ void TfmOutlineFont::BuildControls()
     auto* top = new QVBoxLayout(this);
 
     auto* modes = new QHBoxLayout;
-    newFont_ = new QRadioButton(QStringLiteral("New font"), this);
+    newFont_ = new QRadioButton(QStringLiteral("&New font"), this);
     newFont_->setObjectName(QStringLiteral("rbNewFont"));
-    replace_ = new QRadioButton(QStringLiteral("Replace characters of this font"), this);
+    replace_ = new QRadioButton(QStringLiteral("&Replace characters of this font"), this);
     replace_->setObjectName(QStringLiteral("rbReplace"));
     newFont_->setChecked(true);
     replace_->setEnabled(editor_ != nullptr);
@@ -129,7 +137,7 @@ void TfmOutlineFont::BuildControls()
     family_->setObjectName(QStringLiteral("cbFamily"));
     family_->setMinimumContentsLength(24);
     family_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto* browse = new QPushButton(QStringLiteral("Browse..."), faceBox);
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), faceBox);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     style_ = new QComboBox(faceBox);
     style_->setObjectName(QStringLiteral("cbStyle"));
@@ -140,28 +148,28 @@ void TfmOutlineFont::BuildControls()
     hinting_->setObjectName(QStringLiteral("cbHinting"));
     hinting_->addItems({QStringLiteral("None"), QStringLiteral("Light"), QStringLiteral("Full")});
     hinting_->setCurrentIndex(ohLight);
-    clipToAdvance_ = new QCheckBox(QStringLiteral("Clip to advance"), faceBox);
+    clipToAdvance_ = new QCheckBox(QStringLiteral("Clip to ad&vance"), faceBox);
     clipToAdvance_->setObjectName(QStringLiteral("cbClipToAdvance"));
     clipToAdvance_->setToolTip(QStringLiteral("Keep every picture one advance wide: the face's spacing exactly, "
                                               "ink beyond the advance cut"));
     mapFile_ = new QLineEdit(faceBox);
     mapFile_->setObjectName(QStringLiteral("edMapFile"));
     mapFile_->setPlaceholderText(QStringLiteral("32-126 and 160-191 as Latin-1"));
-    auto* browseMap = new QPushButton(QStringLiteral("Browse..."), faceBox);
+    auto* browseMap = new QPushButton(QStringLiteral("Bro&wse..."), faceBox);
     browseMap->setObjectName(QStringLiteral("btnBrowseMap"));
-    faceGrid->addWidget(new QLabel(QStringLiteral("Family:"), faceBox), 0, 0);
+    faceGrid->addWidget(Buddy(QStringLiteral("&Family:"), family_, faceBox), 0, 0);
     faceGrid->addWidget(family_, 0, 1, 1, 3);
     faceGrid->addWidget(browse, 0, 4);
-    faceGrid->addWidget(new QLabel(QStringLiteral("Style:"), faceBox), 1, 0);
+    faceGrid->addWidget(Buddy(QStringLiteral("&Style:"), style_, faceBox), 1, 0);
     faceGrid->addWidget(style_, 1, 1, 1, 3);
-    faceGrid->addWidget(new QLabel(QStringLiteral("Size:"), faceBox), 2, 0);
+    faceGrid->addWidget(Buddy(QStringLiteral("Si&ze:"), size_, faceBox), 2, 0);
     faceGrid->addWidget(size_, 2, 1);
-    faceGrid->addWidget(new QLabel(QStringLiteral("Font number:"), faceBox), 2, 2);
+    faceGrid->addWidget(Buddy(QStringLiteral("Font n&umber:"), number_, faceBox), 2, 2);
     faceGrid->addWidget(number_, 2, 3);
-    faceGrid->addWidget(new QLabel(QStringLiteral("Hinting:"), faceBox), 3, 0);
+    faceGrid->addWidget(Buddy(QStringLiteral("&Hinting:"), hinting_, faceBox), 3, 0);
     faceGrid->addWidget(hinting_, 3, 1);
     faceGrid->addWidget(clipToAdvance_, 3, 2, 1, 2);
-    faceGrid->addWidget(new QLabel(QStringLiteral("Map file:"), faceBox), 4, 0);
+    faceGrid->addWidget(Buddy(QStringLiteral("&Map file:"), mapFile_, faceBox), 4, 0);
     faceGrid->addWidget(mapFile_, 4, 1, 1, 3);
     faceGrid->addWidget(browseMap, 4, 4);
     faceGrid->setColumnStretch(1, 1);
@@ -171,7 +179,7 @@ void TfmOutlineFont::BuildControls()
     auto* lookBox = new QGroupBox(QStringLiteral("Fill and edge"), this);
     auto* look = new QGridLayout(lookBox);
     colorButton_ = ColorButton(QStringLiteral("btnColor"), &color_);
-    gradient_ = new QCheckBox(QStringLiteral("Gradient to"), lookBox);
+    gradient_ = new QCheckBox(QStringLiteral("&Gradient to"), lookBox);
     gradient_->setObjectName(QStringLiteral("cbGradient"));
     gradientButton_ = ColorButton(QStringLiteral("btnGradientColor"), &gradientColor_);
     edge_ = new QComboBox(lookBox);
@@ -184,24 +192,24 @@ void TfmOutlineFont::BuildControls()
     shadowX_ = Spin(lookBox, QStringLiteral("seShadowX"), -64, 64, 3);
     shadowY_ = Spin(lookBox, QStringLiteral("seShadowY"), -64, 64, 3);
     softness_ = Spin(lookBox, QStringLiteral("seSoftness"), 0, 32, 0);
-    look->addWidget(new QLabel(QStringLiteral("Fill:"), lookBox), 0, 0);
+    look->addWidget(Buddy(QStringLiteral("F&ill:"), colorButton_, lookBox), 0, 0);
     look->addWidget(colorButton_, 0, 1);
     look->addWidget(gradient_, 0, 2);
     look->addWidget(gradientButton_, 0, 3);
-    look->addWidget(new QLabel(QStringLiteral("Edge:"), lookBox), 1, 0);
+    look->addWidget(Buddy(QStringLiteral("&Edge:"), edge_, lookBox), 1, 0);
     look->addWidget(edge_, 1, 1);
-    look->addWidget(new QLabel(QStringLiteral("Edge colour:"), lookBox), 1, 2);
+    look->addWidget(Buddy(QStringLiteral("Edge co&lour:"), edgeColorButton_, lookBox), 1, 2);
     look->addWidget(edgeColorButton_, 1, 3);
-    look->addWidget(new QLabel(QStringLiteral("Shadow colour:"), lookBox), 1, 4);
+    look->addWidget(Buddy(QStringLiteral("Sh&adow colour:"), shadowColorButton_, lookBox), 1, 4);
     look->addWidget(shadowColorButton_, 1, 5);
-    look->addWidget(new QLabel(QStringLiteral("Border:"), lookBox), 2, 0);
+    look->addWidget(Buddy(QStringLiteral("Bor&der:"), edgeSize_, lookBox), 2, 0);
     look->addWidget(edgeSize_, 2, 1);
-    look->addWidget(new QLabel(QStringLiteral("Offset x, y:"), lookBox), 2, 2);
+    look->addWidget(Buddy(QStringLiteral("Offset &x, y:"), shadowX_, lookBox), 2, 2);
     auto* offsets = new QHBoxLayout;
     offsets->addWidget(shadowX_);
     offsets->addWidget(shadowY_);
     look->addLayout(offsets, 2, 3);
-    look->addWidget(new QLabel(QStringLiteral("Softness:"), lookBox), 2, 4);
+    look->addWidget(Buddy(QStringLiteral("Sof&tness:"), softness_, lookBox), 2, 4);
     look->addWidget(softness_, 2, 5);
     look->setColumnStretch(6, 1);
     top->addWidget(lookBox);
@@ -214,7 +222,7 @@ void TfmOutlineFont::BuildControls()
     background_ = new QComboBox(previewBox);
     background_->setObjectName(QStringLiteral("cbBackground"));
     background_->addItems({QStringLiteral("Chessboard"), QStringLiteral("Black"), QStringLiteral("White")});
-    sampleRow->addWidget(new QLabel(QStringLiteral("Sample:"), previewBox));
+    sampleRow->addWidget(Buddy(QStringLiteral("Sam&ple:"), sample_, previewBox));
     sampleRow->addWidget(sample_, 1);
     sampleRow->addWidget(background_);
     pv->addLayout(sampleRow);
@@ -234,6 +242,16 @@ void TfmOutlineFont::BuildControls()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
     top->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    // Tab in screen order: row by row, left to right.
+    QWidget* order[] = {newFont_,   replace_,        family_,           browse,         style_,     size_,
+                        number_,    hinting_,        clipToAdvance_,    mapFile_,       browseMap,  colorButton_, gradient_,
+                        gradientButton_, edge_,      edgeColorButton_,  shadowColorButton_, edgeSize_, shadowX_,
+                        shadowY_,   softness_,       sample_,           background_,    scroll,
+                        buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel)};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfmOutlineFont::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfmOutlineFont::reject);
 

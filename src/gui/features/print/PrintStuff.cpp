@@ -118,16 +118,16 @@ int TfmPrintStuff::BuildControls()
 
     auto* content = new QGroupBox(QStringLiteral("Content"), column);
     auto* cl = GroupLayout(content);
-    rbAllChars_ = Radio(QStringLiteral("All Characters"), "rbAllChars", content);
-    rbRGBInMap_ = Radio(QStringLiteral("RGB Chars in Font Map"), "rbRGBInMap", content);
-    rbRGBOnly_ = Radio(QStringLiteral("RGB Chars Only"), "rbRGBOnly", content);
-    cbCharInfo_ = Check(QStringLiteral("Include Char. Info"), "cbCharInfo", content);
-    cbFileName_ = Check(QStringLiteral("Include File Name"), "cbFileName", content);
-    cbHeader_ = Check(QStringLiteral("Include Header"), "cbHeader", content);
+    rbAllChars_ = Radio(QStringLiteral("&All Characters"), "rbAllChars", content);
+    rbRGBInMap_ = Radio(QStringLiteral("RGB Chars in Font &Map"), "rbRGBInMap", content);
+    rbRGBOnly_ = Radio(QStringLiteral("RGB Chars &Only"), "rbRGBOnly", content);
+    cbCharInfo_ = Check(QStringLiteral("Include Char. &Info"), "cbCharInfo", content);
+    cbFileName_ = Check(QStringLiteral("Include File &Name"), "cbFileName", content);
+    cbHeader_ = Check(QStringLiteral("Include &Header"), "cbHeader", content);
     edHeader_ = new QLineEdit(content);
     edHeader_->setObjectName(QStringLiteral("edHeader"));
     edHeader_->setMaxLength(kMaxHeaderChars);
-    cbFooter_ = Check(QStringLiteral("Include Footer"), "cbFooter", content);
+    cbFooter_ = Check(QStringLiteral("Include &Footer"), "cbFooter", content);
     edFooter_ = new QLineEdit(content);
     edFooter_->setObjectName(QStringLiteral("edFooter"));
     edFooter_->setMaxLength(kMaxFooterChars);
@@ -142,15 +142,15 @@ int TfmPrintStuff::BuildControls()
 
     auto* layout = new QGroupBox(QStringLiteral("Layout"), column);
     auto* ll = GroupLayout(layout);
-    rbFlat_ = Radio(QStringLiteral("Flat Format"), "rbFlat", layout);
-    rbKeyboard_ = Radio(QStringLiteral("Chyron Keyboard Layout"), "rbKeyboard", layout);
+    rbFlat_ = Radio(QStringLiteral("F&lat Format"), "rbFlat", layout);
+    rbKeyboard_ = Radio(QStringLiteral("Chyron &Keyboard Layout"), "rbKeyboard", layout);
     ll->addWidget(rbFlat_);
     ll->addWidget(rbKeyboard_);
     auto* layers = new QGridLayout;
     layers->setContentsMargins(16, 0, 0, 0);
     layers->setHorizontalSpacing(4);
     layers->setVerticalSpacing(1);
-    rbAllLayers_ = Radio(QStringLiteral("All in a Page"), "rbAllLayers", layout);
+    rbAllLayers_ = Radio(QStringLiteral("All in a Pa&ge"), "rbAllLayers", layout);
     rbPlain_ = Radio(QStringLiteral("Plain"), "rbPlain", layout);
     rbShift_ = Radio(QStringLiteral("Shift"), "rbShift", layout);
     rbAlt_ = Radio(QStringLiteral("Alt"), "rbAlt", layout);
@@ -162,8 +162,8 @@ int TfmPrintStuff::BuildControls()
     layers->addWidget(rbShiftAlt_, 2, 1);
     ll->addLayout(layers);
     auto* custom = new QHBoxLayout;
-    cbCustom_ = Check(QStringLiteral("Custom"), "cbCustom", layout);
-    btnLoadMap_ = Button(QStringLiteral("Load Map"), "btnLoadMap", layout);
+    cbCustom_ = Check(QStringLiteral("C&ustom"), "cbCustom", layout);
+    btnLoadMap_ = Button(QStringLiteral("Load Ma&p"), "btnLoadMap", layout);
     custom->addWidget(cbCustom_);
     custom->addWidget(btnLoadMap_);
     ll->addLayout(custom);
@@ -176,12 +176,12 @@ int TfmPrintStuff::BuildControls()
 
     auto* background = new QGroupBox(QStringLiteral("Background"), column);
     auto* bl = GroupLayout(background);
-    rbChess_ = Radio(QStringLiteral("Chess Background"), "rbChess", background);
-    rbSolid_ = Radio(QStringLiteral("Solid Color"), "rbSolid", background);
+    rbChess_ = Radio(QStringLiteral("Chess &Background"), "rbChess", background);
+    rbSolid_ = Radio(QStringLiteral("&Solid Color"), "rbSolid", background);
     bl->addWidget(rbChess_);
     bl->addWidget(rbSolid_);
     auto* colours = new QHBoxLayout;
-    btnColors_ = Button(QStringLiteral("Colors.."), "btnColors", background);
+    btnColors_ = Button(QStringLiteral("&Colors.."), "btnColors", background);
     swatch_ = new QFrame(background);
     swatch_->setObjectName(QStringLiteral("shColor"));
     swatch_->setFrameShape(QFrame::Box);
@@ -199,7 +199,7 @@ int TfmPrintStuff::BuildControls()
     auto* scale = new QGroupBox(QStringLiteral("Scale"), column);
     auto* sl = GroupLayout(scale);
     auto* zoom = new QHBoxLayout;
-    auto* zoomLabel = new QLabel(QStringLiteral("Zoom"), scale);
+    auto* zoomLabel = new QLabel(QStringLiteral("&Zoom"), scale);
     cbZoom_ = new QComboBox(scale);
     cbZoom_->setObjectName(QStringLiteral("cbZoom"));
     cbZoom_->addItems({QStringLiteral("To Page Height"), QStringLiteral("To Page Width"), QStringLiteral("250%"),
@@ -209,8 +209,8 @@ int TfmPrintStuff::BuildControls()
     zoom->addWidget(zoomLabel);
     zoom->addWidget(cbZoom_, 1);
     sl->addLayout(zoom);
-    rbScaleAlways_ = Radio(QStringLiteral("Glyph Scaled Always"), "rbScaleAlways", scale);
-    rbScaleIfNecessary_ = Radio(QStringLiteral("Glyph Scaled if necessary"), "rbScaleIfNecessary", scale);
+    rbScaleAlways_ = Radio(QStringLiteral("Glyph Scaled Al&ways"), "rbScaleAlways", scale);
+    rbScaleIfNecessary_ = Radio(QStringLiteral("Gl&yph Scaled if necessary"), "rbScaleIfNecessary", scale);
     sl->addWidget(rbScaleAlways_);
     sl->addWidget(rbScaleIfNecessary_);
     Exclusive(this, {rbScaleAlways_, rbScaleIfNecessary_});
@@ -220,12 +220,12 @@ int TfmPrintStuff::BuildControls()
     auto* page = new QGroupBox(QStringLiteral("Page"), column);
     auto* pl = GroupLayout(page);
     auto* orientation = new QHBoxLayout;
-    rbPortrait_ = Radio(QStringLiteral("Portrait"), "rbPortrait", page);
-    rbLandscape_ = Radio(QStringLiteral("Landscape"), "rbLandscape", page);
+    rbPortrait_ = Radio(QStringLiteral("Por&trait"), "rbPortrait", page);
+    rbLandscape_ = Radio(QStringLiteral("Lan&dscape"), "rbLandscape", page);
     orientation->addWidget(rbPortrait_);
     orientation->addWidget(rbLandscape_);
     pl->addLayout(orientation);
-    btnPrinter_ = Button(QStringLiteral("Printer..."), "btnPrinter", page);
+    btnPrinter_ = Button(QStringLiteral("Print&er..."), "btnPrinter", page);
     pl->addWidget(btnPrinter_);
     Exclusive(this, {rbPortrait_, rbLandscape_});
     rbPortrait_->setChecked(true);
@@ -233,11 +233,20 @@ int TfmPrintStuff::BuildControls()
 
     options->addStretch();
     auto* buttons = new QHBoxLayout;
-    btnPrint_ = Button(QStringLiteral("Print"), "btnPrint", column);
-    btnClose_ = Button(QStringLiteral("&Close"), "btnClose", column);
+    btnPrint_ = Button(QStringLiteral("P&rint"), "btnPrint", column);
+    btnClose_ = Button(QStringLiteral("Close"), "btnClose", column);
     buttons->addWidget(btnPrint_);
     buttons->addWidget(btnClose_);
     options->addLayout(buttons);
+    // Alt+letter: 22 letters serve the 27 controls. The layer choices after "All in a Page" are
+    // reached from it with the arrow keys, and Escape is Close. Tab goes down the column.
+    QWidget* order[] = {preview_,     rbAllChars_, rbRGBInMap_,   rbRGBOnly_,   cbCharInfo_, cbFileName_,
+                        cbHeader_,    edHeader_,   cbFooter_,     edFooter_,    rbFlat_,     rbKeyboard_,
+                        rbAllLayers_, rbPlain_,    rbShift_,      rbAlt_,       rbShiftAlt_, cbCustom_,
+                        btnLoadMap_,  rbChess_,    rbSolid_,      btnColors_,   cbZoom_,     rbScaleAlways_,
+                        rbScaleIfNecessary_, rbPortrait_, rbLandscape_, btnPrinter_, btnPrint_, btnClose_};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     // 178 pixels hold the texts in the original's small font; larger desktop fonts widen it.
     column->setFixedWidth(std::max(kOptionColumnWidth, column->sizeHint().width()));
     return column->width();

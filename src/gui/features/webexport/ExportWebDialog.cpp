@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,8 +27,8 @@ namespace gs::gui {
 namespace {
 
 constexpr TWebFormat kFormats[5] = {wfTtf, wfWoff2, wfCss, wfHtml, wfBMFont};
-const char* const kFormatTexts[5] = {"Colour OpenType (.ttf)", "WOFF2 (.woff2)", "CSS @font-face rule (.css)",
-                                     "Sample page (.html)", "BMFont (.fnt, .xml and PNG atlas)"};
+const char* const kFormatTexts[5] = {"Colour &OpenType (.ttf)", "&WOFF2 (.woff2)", "&CSS @font-face rule (.css)",
+                                     "Sample &page (.html)", "&BMFont (.fnt, .xml and PNG atlas)"};
 
 QWidget* WithBrowse(QLineEdit* edit, QPushButton* button)
 {
@@ -37,6 +38,13 @@ QWidget* WithBrowse(QLineEdit* edit, QPushButton* button)
     layout->addWidget(edit, 1);
     layout->addWidget(button);
     return row;
+}
+
+// The label of the row holding edit takes its Alt+letter to the edit, not to the row's box.
+void BuddyOfRow(QFormLayout* form, QLineEdit* edit)
+{
+    if (auto* label = qobject_cast<QLabel*>(form->labelForField(edit->parentWidget())))
+        label->setBuddy(edit);
 }
 
 } // namespace
@@ -94,26 +102,29 @@ TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     outputFolder_ = new QLineEdit(this);
     outputFolder_->setObjectName(QStringLiteral("edOutputFolder"));
-    auto* browseFolder = new QPushButton(QStringLiteral("Browse..."), this);
-    form->addRow(QStringLiteral("Output folder:"), WithBrowse(outputFolder_, browseFolder));
+    auto* browseFolder = new QPushButton(QStringLiteral("B&rowse..."), this);
+    form->addRow(QStringLiteral("Output fo&lder:"), WithBrowse(outputFolder_, browseFolder));
+    BuddyOfRow(form, outputFolder_);
     mapFile_ = new QLineEdit(this);
     mapFile_->setObjectName(QStringLiteral("edMapFile"));
     mapFile_->setPlaceholderText(QStringLiteral("32-126 and 160-191 as Unicode"));
-    auto* browseMap = new QPushButton(QStringLiteral("Browse..."), this);
-    form->addRow(QStringLiteral("Code map file:"), WithBrowse(mapFile_, browseMap));
+    auto* browseMap = new QPushButton(QStringLiteral("Brow&se..."), this);
+    form->addRow(QStringLiteral("Code &map file:"), WithBrowse(mapFile_, browseMap));
+    BuddyOfRow(form, mapFile_);
     sample_ = new QLineEdit(this);
     sample_->setObjectName(QStringLiteral("edSampleText"));
-    form->addRow(QStringLiteral("Sample text:"), sample_);
+    form->addRow(QStringLiteral("Sample te&xt:"), sample_);
     padding_ = new QSpinBox(this);
     padding_->setObjectName(QStringLiteral("sePadding"));
     padding_->setRange(TExportWebKeys::Padding.Min, TExportWebKeys::Padding.Max);
     padding_->setSuffix(QStringLiteral(" px"));
-    form->addRow(QStringLiteral("Atlas padding:"), padding_);
+    form->addRow(QStringLiteral("Atlas pa&dding:"), padding_);
     layout->addLayout(form);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("Export"));
+    ok_->setText(QStringLiteral("&Export"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Ca&ncel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -132,6 +143,12 @@ TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)
         if (!file.isEmpty())
             mapFile_->setText(QDir::toNativeSeparators(file));
     });
+    // The rows are put together after their widgets were made: Tab follows the screen.
+    QWidget* order[] = {formats_[0], formats_[1], formats_[2],  formats_[3], formats_[4],
+                        outputFolder_, browseFolder, mapFile_, browseMap, sample_,
+                        padding_,    ok_,          buttons->button(QDialogButtonBox::Cancel)};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     resize(520, sizeHint().height());
     UpdateStates();
 }
