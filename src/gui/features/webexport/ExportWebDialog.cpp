@@ -93,7 +93,7 @@ TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)
         formatLayout->addWidget(formats_[i]);
         connect(formats_[i], &QCheckBox::toggled, this, &TfmExportWebDialog::UpdateStates);
     }
-    noSvg_ = new QCheckBox(QStringLiteral("Leave out the SVG glyphs (about half the size; Firefox then shows no colour)"),
+    noSvg_ = new QCheckBox(QStringLiteral("Lea&ve out the SVG glyphs (about half the size; Firefox then shows no colour)"),
                            formatBox);
     noSvg_->setObjectName(QStringLiteral("ckNoSvg"));
     formatLayout->addWidget(noSvg_);
@@ -144,7 +144,7 @@ TfmExportWebDialog::TfmExportWebDialog(QWidget* parent) : QDialog(parent)
             mapFile_->setText(QDir::toNativeSeparators(file));
     });
     // The rows are put together after their widgets were made: Tab follows the screen.
-    QWidget* order[] = {formats_[0], formats_[1], formats_[2],  formats_[3], formats_[4],
+    QWidget* order[] = {formats_[0], formats_[1], formats_[2],  formats_[3], formats_[4], noSvg_,
                         outputFolder_, browseFolder, mapFile_, browseMap, sample_,
                         padding_,    ok_,          buttons->button(QDialogButtonBox::Cancel)};
     for (size_t i = 1; i < std::size(order); ++i)
