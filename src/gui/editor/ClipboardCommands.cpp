@@ -2,7 +2,7 @@
 
 #include "editor/CharacterCommands.h"
 #include "editor/FontDocument.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "widgets/PictureTransfer.h"
 
 namespace gs::gui {

@@ -9,7 +9,7 @@
 #include "editor/SelectEditor.h"
 #include "fonts/MachineFont.h"
 #include "lyric/ConnectionString.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "render/UiFonts.h"
 #include "shell/CommandRunner.h"
 #include "shell/DialogFocus.h"

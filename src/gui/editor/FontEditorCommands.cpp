@@ -12,7 +12,7 @@
 #include "editor/SelectionCommands.h"
 #include "fonts/LogoLetter.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "shell/WaitCursor.h"
 #include "widgets/BogusFillDlg.h"
 #include "widgets/OpenLogoDialog.h"

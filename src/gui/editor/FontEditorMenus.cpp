@@ -10,7 +10,7 @@
 #include "editor/FontUndoStack.h"
 #include "editor/SelectionCommands.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "shell/About.h"
 #include "shell/Help.h"
 #include "shell/WaitCursor.h"

@@ -3,7 +3,7 @@
 #include "widgets/LogoClipViewer.h"
 
 #include "base/Stream.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "shell/WaitCursor.h"
 #include "widgets/BogusFillDlg.h"
 #include "widgets/LogoClipCanvas.h"

@@ -2,7 +2,7 @@
 
 #include "base/Rounding.h"
 #include "pictures/Bitmaps.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "render/BitmapImages.h"
 #include "widgets/Markers.h"
 #include "widgets/PaintEdges.h"

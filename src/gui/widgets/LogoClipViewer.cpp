@@ -3,7 +3,7 @@
 #include "widgets/LogoClipViewer.h"
 
 #include "base/Exceptions.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "render/UiFonts.h"
 #include "shell/AppSettings.h"
 #include "shell/CommandRunner.h"

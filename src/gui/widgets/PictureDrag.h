@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "pictures/PaletteTypes.h"
 #include "widgets/DragCursors.h"
 

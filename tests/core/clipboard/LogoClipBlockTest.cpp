@@ -6,7 +6,7 @@
 
 #include "base/ByteOrder.h"
 #include "pictures/LogoClipBlock.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 
 using namespace gs;
 

@@ -7,7 +7,7 @@
 
 #include "core/fonts/FontBuilder.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "pictures/PictureFiles.h"
 #include "support/TestSupport.h"
 

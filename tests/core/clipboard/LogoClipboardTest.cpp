@@ -9,7 +9,7 @@
 #include "base/Stream.h"
 #include "core/fonts/FontBuilder.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 
 using namespace gs;
 using namespace gs::test;

@@ -8,7 +8,7 @@
 #include "editor/FontEditors.h"
 #include "editor/FontNameEditor.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "support/TestSupport.h"
 #include "widgets/BogusFillDlg.h"
 

@@ -5,7 +5,7 @@
 #include "editor/FontDocument.h"
 #include "editor/FontEditor.h"
 #include "fonts/MachineFont.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "pictures/PictureFiles.h"
 #include "support/TestSupport.h"
 #include "widgets/LogoClipViewer.h"

@@ -12,7 +12,7 @@
 #include "features/browser/TNListView.h"
 #include "fonts/MachineFont.h"
 #include "pictures/LogoClipBlock.h"
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 #include "support/TestSupport.h"
 #include "widgets/LogoClipViewer.h"
 #include "widgets/LogoImage.h"

@@ -1,5 +1,5 @@
 // The logo clipboard, the character clip and the drag export of a picture.
-#include "pictures/LogoClipboard.h"
+#include "clipboard/LogoClipboard.h"
 
 #include <algorithm>
 #include <chrono>
