@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QTableView>
 #include <QTreeView>
 #include <QApplication>
 #include <QCursor>
@@ -35,6 +36,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
@@ -61,6 +63,7 @@ struct TStep {
 QString OutDir;
 QString DemoDir;
 QString TextsFile;
+bool Failed = false; // a step could not do its part: the run ends with status 1
 
 // Appends one picture's texts to the list help.images reads: "== NAME.png", then a line a text.
 void WriteTexts(const QString& name, const QStringList& texts)
@@ -72,13 +75,23 @@ void WriteTexts(const QString& name, const QStringList& texts)
     }
     QTextStream out(&f);
     out << "== " << name << ".png\n";
-    for (const QString& t : texts)
+    // The same rule as help.images: a path no word character, dot or tilde leads must be the
+    // demonstration's home or lie in it. Told at once, so the run fails where it happened.
+    static const QRegularExpression path(QStringLiteral("(?<![\\w.~/-])/+[\\w.][^\\s\"';,)<>]*"));
+    for (const QString& t : texts) {
         out << t << '\n';
+        for (auto it = path.globalMatch(t); it.hasNext();) {
+            const QString p = it.next().captured();
+            if (p != DemoDir && !p.startsWith(DemoDir + QLatin1Char('/'))) {
+                std::fprintf(stderr, "manual-pictures: %s shows %s, outside %s\n", qPrintable(name), qPrintable(p),
+                             qPrintable(DemoDir));
+                Failed = true;
+            }
+        }
+    }
 }
 
 TfmFontEditor* Editor() { return TFontEditors::Instance().Count() ? TFontEditors::Instance().Items(0) : nullptr; }
-
-bool Failed = false;
 
 // Runs an entry of the character menu's "Current Char" sub-menu, found by its job. A job that is
 // not there fails the run: the picture would lack what the manual says it shows.
@@ -217,11 +230,13 @@ QStringList ShownTexts(QWidget* window)
             if (!model)
                 continue;
             auto* tree = qobject_cast<QTreeView*>(view);
+            auto* table = qobject_cast<QTableView*>(view);
             int budget = 3000;
             std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
                 for (int r = 0; r < model->rowCount(parent) && budget > 0; ++r, --budget) {
                     for (int c = 0; c < model->columnCount(parent); ++c)
-                        add(model->index(r, c, parent).data(Qt::DisplayRole).toString());
+                        if (!(tree && tree->isColumnHidden(c)) && !(table && table->isColumnHidden(c)))
+                            add(model->index(r, c, parent).data(Qt::DisplayRole).toString());
                     QModelIndex i = model->index(r, 0, parent);
                     QModelIndex source = i;
                     while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
