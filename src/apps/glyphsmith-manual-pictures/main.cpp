@@ -93,6 +93,14 @@ void WriteTexts(const QString& name, const QStringList& texts)
 
 TfmFontEditor* Editor() { return TFontEditors::Instance().Count() ? TFontEditors::Instance().Items(0) : nullptr; }
 
+// A widget a step sets up is not there (renamed?): the picture would not show what the manual
+// says, so the run fails.
+void Missing(const char* what)
+{
+    std::fprintf(stderr, "manual-pictures: %s is not there\n", what);
+    Failed = true;
+}
+
 // Runs an entry of the character menu's "Current Char" sub-menu, found by its job. A job that is
 // not there fails the run: the picture would lack what the manual says it shows.
 void CurrentCharJob(TLetterJob job)
@@ -492,11 +500,15 @@ std::vector<TStep> Steps()
         if (d->directory().absolutePath() != folder)
             d->setDirectory(folder);
         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name && name->text() == QStringLiteral("star.tga"))
+        if (!name) {
+            Missing("the file dialog's fileNameEdit");
+            return true;
+        }
+        if (name->text() == QStringLiteral("star.tga"))
             return true;
         d->selectFile(QStringLiteral("star.tga"));
         // The dialog leaves the name alone while its field has the focus: type it there.
-        if (name && name->text().isEmpty())
+        if (name->text().isEmpty())
             name->setText(QStringLiteral("star.tga"));
         return false;
     }));
@@ -504,14 +516,18 @@ std::vector<TStep> Steps()
     steps.push_back(ActionStep(QStringLiteral("print-flat"), QStringLiteral("cm_PrintFont"), [](QWidget* w) {
         if (auto* rb = w->findChild<QAbstractButton*>(QStringLiteral("rbFlat")))
             rb->click();
+        else
+            Missing("the print dialog's rbFlat");
         return true;
     }));
     steps.back().close = nullptr;
     steps.push_back({QStringLiteral("print-keyboard"),
                      [] {
-                         if (QWidget* d = QApplication::activeModalWidget())
-                             if (auto* rb = d->findChild<QAbstractButton*>(QStringLiteral("rbKeyboard")))
-                                 rb->click();
+                         QWidget* d = QApplication::activeModalWidget();
+                         if (auto* rb = d ? d->findChild<QAbstractButton*>(QStringLiteral("rbKeyboard")) : nullptr)
+                             rb->click();
+                         else
+                             Missing("the print dialog's rbKeyboard");
                      },
                      [] { return QApplication::activeModalWidget(); },
                      [](QWidget* w) { static_cast<QDialog*>(w)->reject(); },
@@ -546,6 +562,10 @@ std::vector<TStep> Steps()
                                      const QModelIndex home = fs->index(DemoDir);
                                      if (home.isValid() && tree->rootIndex() != home)
                                          tree->setRootIndex(home);
+                                 } else if (tree == nullptr || !tree->property("reported").toBool()) {
+                                     Missing("the browser's folder tree");
+                                     if (tree)
+                                         tree->setProperty("reported", true);
                                  }
                                  return w;
                              }
