@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "OutlinePicture.h"
 #include "OutlineTestFonts.h"
 #include "base/Exceptions.h"
 #include "fonts/MachineFont.h"
@@ -26,34 +27,11 @@ namespace {
 const char* kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 const char* kTerminus = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
 
-struct Picture {
-    TGlyphOutcome outcome;
-    TLogoInfo info;
-    PixelBuffer pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * info.Width + x]; }
-    uint8_t alpha(int x, int y) const { return PelA(at(x, y)); }
-};
-
 Picture Render(TOutlineRenderer& renderer, uint32_t ch)
 {
     Picture p;
     p.outcome = renderer.Render(ch, p.info, p.pixels);
     return p;
-}
-
-// Columns and rows holding any ink: left, top, right, bottom (exclusive).
-TRect InkBox(const Picture& p)
-{
-    TRect box{p.info.Width, p.info.Height, 0, 0};
-    for (int y = 0; y < p.info.Height; ++y)
-        for (int x = 0; x < p.info.Width; ++x)
-            if (p.alpha(x, y)) {
-                box.Left = std::min(box.Left, x);
-                box.Top = std::min(box.Top, y);
-                box.Right = std::max(box.Right, x + 1);
-                box.Bottom = std::max(box.Bottom, y + 1);
-            }
-    return box;
 }
 
 TOutlineStyle Plain(int size)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "OutlinePicture.h"
 #include "OutlineTestFonts.h"
 #include "base/Exceptions.h"
 #include "fonts/MachineFont.h"
@@ -18,34 +19,12 @@ using namespace gs::test;
 
 namespace {
 
-struct Picture {
-    TLogoInfo info;
-    PixelBuffer pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * info.Width + x]; }
-    uint8_t alpha(int x, int y) const { return PelA(at(x, y)); }
-};
-
 Picture Render(TOutlineFace& face, const TOutlineStyle& style, uint32_t ch)
 {
     TOutlineRenderer renderer(face, style);
     Picture p;
     EXPECT_EQ(renderer.Render(ch, p.info, p.pixels).Status, TGlyphStatus::Rendered) << ch;
     return p;
-}
-
-// Rows and columns holding any ink: left, top, right, bottom (exclusive).
-TRect InkBox(const Picture& p)
-{
-    TRect box{p.info.Width, p.info.Height, 0, 0};
-    for (int y = 0; y < p.info.Height; ++y)
-        for (int x = 0; x < p.info.Width; ++x)
-            if (p.alpha(x, y)) {
-                box.Left = std::min(box.Left, x);
-                box.Top = std::min(box.Top, y);
-                box.Right = std::max(box.Right, x + 1);
-                box.Bottom = std::max(box.Bottom, y + 1);
-            }
-    return box;
 }
 
 // Pillow (its own FreeType use) draws the character on its baseline and prints its advance, the
