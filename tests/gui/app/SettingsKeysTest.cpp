@@ -201,7 +201,7 @@ TEST_F(SettingsKeys, ReadTheDefaultForWhatTheyRefuseAndWriteTheirOwnNames)
         {EW::Section, EW::OutputFolder, "Output_Folder", "", {}, "/srv/web", ew, "Output_Folder=/srv/web"},
         {EW::Section, EW::SampleText, "Sample_Text", QString::fromUtf8(kDefaultWebSample), {}, "Abc", ew,
          "Sample_Text=Abc"},
-        {EW::Section, EW::Padding, "Padding", 1, {"0", "65"}, 64, ew, "Padding=64"},
+        {EW::Section, EW::Padding, "Padding", 1, {"-1", "65"}, 64, ew, "Padding=64"},
 
         {PS::Section, PS::UseCustomKeyboard, "Use_Custom_Kbd", false, notBool, true, ps, "Use_Custom_Kbd=true"},
         {PS::Section, WP::Left, "Left", 0, {"left"}, -20, ps, "Left=-20"},
