@@ -147,6 +147,13 @@ protected:
         e->show();
         e->move(at);
         EXPECT_TRUE(test::WaitFor([e] { return e->HasPaintedGrid(); }));
+        // The window manager may place a window it maps late by its own rule: ask again until it
+        // stands where the test's pointer paths expect it.
+        EXPECT_TRUE(test::WaitFor([e, at] {
+            if (e->pos() != at)
+                e->move(at);
+            return e->pos() == at;
+        }));
         return e;
     }
 };
@@ -156,7 +163,8 @@ TEST_F(RealDragTest, ACellDraggedOntoAnotherEditorWithShiftCtrlPressedOnTheWayTa
     auto sourceFont = test::FontWithPictures({{65, {30, 20}}}, 7);
     sourceFont->FileNames[65] = "/pictures/a65.tga";
     TfmFontEditor* source = Open(std::move(sourceFont), QPoint(0, 0));
-    TfmFontEditor* target = Open(test::FontWithPictures({}, 1), QPoint(0, 400));
+    // Below and right of the source, so that its cell 70 is on the screen and not under the source.
+    TfmFontEditor* target = Open(test::FontWithPictures({}, 1), QPoint(270, 280));
     source->raise();
     QApplication::processEvents();
 
