@@ -12,7 +12,7 @@ for name in "$@"; do
   header=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$cpp" | head -n 1)
   out=$("$cmake" --build "$build" --target "layer-probe-$name" 2>&1)
   built=$?
-  if head -n 1 "$cpp" | grep -q '^// The control'; then
+  if head -n 1 "$cpp" | grep '^// The control' >/dev/null; then
     if [ $built -ne 0 ]; then
       echo "FAIL $name: a lower layer's header does not build"; echo "$out"; status=1
     else
